@@ -1,0 +1,19 @@
+#pragma once
+
+// Where failures that escape an event handler or the entry procedure go.
+// The program installs its failure handler once at start-up; the layer
+// hands every exception it catches to it.
+
+#include <exception>
+
+using FailureHandler = void (*)(std::exception_ptr failure);
+
+// Installs the handler for the whole run (replacing any earlier one).
+void setFailureHandler(FailureHandler handler);
+
+// Reports `failure` through the installed handler; with none installed the
+// failure's text goes to standard error. Afterwards failureReported() is
+// true, and a running TApplication leaves its event loop with exit code 1.
+void reportFailure(std::exception_ptr failure);
+
+bool failureReported();

@@ -1,0 +1,3 @@
+#include "sort_toggle.h"
+
+bool SORT_TOGGLE = false;
