@@ -14,3 +14,8 @@ extern std::shared_ptr<Directory> APTTBROJ;
 // it before keeps its own rows) holding the 1516 built-in post offices in
 // the order in which the table lists them.
 void DEFQEL();
+
+// Sorts `directory` in place with ASORT, ascending by the numeric value of
+// the postal numbers: the order the directory has after start-up. The
+// numbers are unique, so the result does not depend on the order before.
+void sortByPostalNumber(Directory& directory);
