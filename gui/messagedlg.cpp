@@ -1,1 +1,83 @@
+#include "messagedlg.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QWindow>
+
+#include "gui_error.h"
+#include "tform.h"
+
+namespace {
+
+// The geometry of the box: icon at 10,10, text at 54,17, the box 76 pixels
+// wider and 35 higher than its text.
+constexpr int IconLeft = 10;
+constexpr int IconTop = 10;
+constexpr int TextLeft = 54;
+constexpr int TextTop = 17;
+constexpr int ExtraWidth = 76;
+constexpr int ExtraHeight = 35;
+
+// Lets the window system map and expose `window` without taking any user
+// input from the queue; gives up after a second rather than hang.
+void waitUntilExposed(QWidget* window) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!(window->windowHandle() && window->windowHandle()->isExposed()) &&
+         waited.elapsed() < 1000) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    if (!window->windowHandle() || !window->windowHandle()->isExposed()) QThread::msleep(1);
+  }
+}
+
+}  // namespace
+
+TWaitMessage::TWaitMessage(const QString& text)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_text(new QLabel(this)) {
+  setObjectName(QStringLiteral("waitMessage"));
+
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("waitPanel"));
+  panel->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+
+  auto* icon = new QLabel(panel);
+  icon->setObjectName(QStringLiteral("waitIcon"));
+  const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
+  icon->setGeometry(IconLeft, IconTop, iconSize, iconSize);
+
+  m_text->setParent(panel);
+  m_text->setObjectName(QStringLiteral("waitText"));
+  m_text->setTextFormat(Qt::PlainText);
+  m_text->setText(text);
+  const QSize textSize = m_text->fontMetrics().size(0, text);
+  m_text->setGeometry(TextLeft, TextTop, textSize.width(), textSize.height());
+
+  resize(textSize.width() + ExtraWidth, textSize.height() + ExtraHeight);
+  panel->setGeometry(rect());
+}
+
+void TWaitMessage::Destroy() {
+  hide();
+  QGuiApplication::sync();
+  delete this;
+}
+
+TWaitMessage* MESSAGEDLG(const QString& text, int type) {
+  if (type != WaitMessageType) raiseGuiError(6002, "MESSAGEDLG");
+  auto* message = new TWaitMessage(text);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    message->move(TForm::centredOn(screen->geometry(), message->size()));
+  message->show();
+  message->raise();
+  message->activateWindow();
+  waitUntilExposed(message);
+  message->repaint();
+  QGuiApplication::sync();
+  return message;
+}

@@ -1,1 +1,66 @@
+#include "tapplication.h"
 
+#include <QFont>
+
+#include "failure_hook.h"
+#include "tform.h"
+
+TApplication* APPLICATION = nullptr;
+
+namespace {
+
+// QApplication keeps references to argc and argv for its whole life, so they
+// live here. Only the program name is passed on.
+int g_argc = 1;
+char g_programName[] = "pbroj";
+char* g_argv[] = {g_programName, nullptr};
+
+}  // namespace
+
+TApplication::TApplication(int /*argc*/, char** /*argv*/) : QApplication(g_argc, g_argv) {
+  APPLICATION = this;
+  // Every layout of the program is measured in this font: a line of 13
+  // pixels and characters 11 pixels high at 96 dots per inch.
+  setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+  setStyle(QStringLiteral("Fusion"));
+}
+
+TApplication::~TApplication() {
+  // The main window goes first, while the application still exists.
+  m_forms.clear();
+  APPLICATION = nullptr;
+}
+
+void TApplication::setTitle(const QString& title) {
+  m_title = title;
+  setApplicationDisplayName(title);
+}
+
+void TApplication::adoptForm(TForm* form) {
+  m_forms.emplace_back(form);
+  try {
+    form->fireOnCreate(this);
+  } catch (...) {
+    reportFailure(std::current_exception());
+  }
+  // The window exists on the window system's side from here on, still hidden.
+  form->winId();
+  if (!m_mainForm) m_mainForm = form;
+}
+
+int TApplication::Run() {
+  if (failureReported()) return 1;
+  if (!m_mainForm) return 0;
+  m_mainForm->showFirstTime(startupShowFor(startupShowRequest()));
+  const int code = exec();
+  return failureReported() ? 1 : code;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    reportFailure(std::current_exception());
+    return true;
+  }
+}

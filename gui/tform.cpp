@@ -1,1 +1,63 @@
+#include "tform.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+#include "tapplication.h"
+
+TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {}
+
+void TForm::setIconResource(const QString& name) {
+  setWindowIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(name)));
+}
+
+void TForm::fireOnCreate(TApplication* sender) {
+  if (OnCreate) OnCreate(sender);
+}
+
+void TForm::showFirstTime(StartupShow request) {
+  switch (request) {
+    case StartupShow::Maximized:
+      showMaximized();
+      break;
+    case StartupShow::MinimizedNoActivate:
+      setAttribute(Qt::WA_ShowWithoutActivating);
+      showMinimized();
+      break;
+    case StartupShow::Normal:
+      show();
+      activateWindow();
+      raise();
+      break;
+  }
+}
+
+QPoint TForm::centredOn(const QRect& screen, const QSize& frame) {
+  const int left = std::max(0, (screen.width() - frame.width()) / 2);
+  const int top = std::max(0, (screen.height() - frame.height()) / 2);
+  return screen.topLeft() + QPoint(left, top);
+}
+
+void TForm::centreOnScreen() {
+  const QScreen* where = screen();
+  if (!where) return;
+  QMargins frame;
+  if (const QWindow* window = windowHandle()) frame = window->frameMargins();
+  const QSize outer = size().grownBy(frame);
+  move(centredOn(where->geometry(), outer));
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && m_position == ScreenCenter && !isMaximized()) centreOnScreen();
+  QWidget::showEvent(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  // Closing the main window in any way ends the program.
+  if (m_owner && m_owner->mainForm() == this) QCoreApplication::quit();
+}
