@@ -1,1 +1,19 @@
-int main() { return 0; }
+// pbroj: look up Serbian postal numbers, places and municipalities.
+
+#include <exception>
+
+#include "error_handler.h"
+#include "failure_hook.h"
+#include "main_procedure.h"
+#include "tapplication.h"
+
+int main(int argc, char** argv) {
+  installDefaultErrorHandler();
+  TApplication application(argc, argv);
+  try {
+    MAIN();
+  } catch (...) {
+    reportFailure(std::current_exception());
+  }
+  return failureReported() ? 1 : 0;
+}
