@@ -1,0 +1,185 @@
+// The main window as the user first sees it: where every control stands,
+// the focus order, and what resizing and maximising move.
+
+#include <QLabel>
+#include <QTest>
+
+#include "tapplication.h"
+#include "tfqel.h"
+#include "tlabelededit.h"
+#include "tstatusbar.h"
+#include "tstatuspanel.h"
+#include "tstringgrid.h"
+
+class MainWindowLayoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase() { delete m_window; }
+  void controlBounds_data();
+  void controlBounds();
+  void windowItself();
+  void statusTexts();
+  void focusGoesToPlaceEditFirst();
+  void tabOrderWraps_data();
+  void tabOrderWraps();
+  void resizingMovesOnlyTheStatusBar_data();
+  void resizingMovesOnlyTheStatusBar();
+  void maximisingMovesOnlyTheStatusBar();
+
+ private:
+  QWidget* child(const char* name) const;
+  void restoreDesignSize();
+
+  TFQEL* m_window = nullptr;
+};
+
+QWidget* MainWindowLayoutTest::child(const char* name) const {
+  auto* found = m_window->findChild<QWidget*>(QString::fromLatin1(name));
+  if (!found) qFatal("no control named %s", name);
+  return found;
+}
+
+void MainWindowLayoutTest::initTestCase() {
+  APPLICATION->CreateForm(m_window);
+  m_window->showFirstTime(StartupShow::Normal);
+  QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void MainWindowLayoutTest::restoreDesignSize() {
+  m_window->showNormal();
+  m_window->resize(544, 276);
+  QCoreApplication::processEvents();
+}
+
+void MainWindowLayoutTest::controlBounds_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QRect>("expected");
+  const int line = QFontMetrics(QApplication::font()).height();
+  QCOMPARE(line, 13);  // the font every layout below is measured in
+  const auto labelAt = [](int left, const QString& text) {
+    const QFontMetrics metrics(QApplication::font());
+    return QRect(left, 24 - 3 - metrics.height(), metrics.horizontalAdvance(text), metrics.height());
+  };
+  QTest::newRow("postal label") << "ePBroj:label" << labelAt(8, "Postanski broj:");
+  QTest::newRow("ePBroj") << "ePBroj" << QRect(8, 24, 97, 21);
+  QTest::newRow("place label") << "eMesto:label" << labelAt(112, "Mesto:");
+  QTest::newRow("eMesto") << "eMesto" << QRect(112, 24, 120, 21);
+  QTest::newRow("municipality label") << "eOpstina:label" << labelAt(336, "Opstina:");
+  QTest::newRow("eOpstina") << "eOpstina" << QRect(336, 24, 120, 21);
+  QTest::newRow("sgSpisak") << "sgSpisak" << QRect(8, 56, 537, 193);
+  QTest::newRow("StatusBar") << "StatusBar" << QRect(0, 257, 544, 19);
+  QTest::newRow("StatusL") << "StatusL" << QRect(0, 0, 120, 19);
+  QTest::newRow("StatusC") << "StatusC" << QRect(120, 0, 290, 19);
+  QTest::newRow("StatusR") << "StatusR" << QRect(410, 0, 134, 19);
+}
+
+void MainWindowLayoutTest::controlBounds() {
+  QFETCH(QString, control);
+  QFETCH(QRect, expected);
+  QWidget* widget = nullptr;
+  if (control.endsWith(":label")) {
+    const QString edit = control.section(':', 0, 0);
+    widget = m_window->findChild<TLabeledEdit*>(edit)->EditLabel();
+    QCOMPARE(widget->parentWidget(), m_window);
+  } else {
+    widget = child(control.toLatin1().constData());
+  }
+  QCOMPARE(widget->geometry(), expected);
+}
+
+void MainWindowLayoutTest::windowItself() {
+  QCOMPARE(m_window->objectName(), QStringLiteral("fQEL"));
+  QCOMPARE(m_window->windowTitle(), QStringLiteral("Kodavir - Brelkom - Varnok"));
+  QCOMPARE(m_window->size(), QSize(544, 276));
+  QVERIFY(!m_window->windowIcon().isNull());
+  QCOMPARE(m_window->windowIcon().availableSizes().value(0), QSize(32, 32));
+  QCOMPARE(m_window->minimumSize(), QSize(0, 0));
+  // Nothing on the status bar and no label takes the focus.
+  QCOMPARE(m_window->StatusBar->focusPolicy(), Qt::NoFocus);
+  for (QWidget* widget : m_window->StatusBar->findChildren<QWidget*>())
+    QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+  for (TLabeledEdit* edit : {m_window->ePBroj, m_window->eMesto, m_window->eOpstina})
+    QCOMPARE(edit->EditLabel()->focusPolicy(), Qt::NoFocus);
+}
+
+void MainWindowLayoutTest::statusTexts() {
+  QCOMPARE(m_window->StatusC->text(), QStringLiteral("BESPLATAN PROGRAM"));
+  QVERIFY(m_window->StatusC->alignment() & Qt::AlignHCenter);
+  for (TStatusPanel* side : {m_window->StatusL, m_window->StatusR}) {
+    QVERIFY(side->alignment() & Qt::AlignLeft);
+    QVERIFY2(side->text().endsWith(QStringLiteral(".example")), qPrintable(side->text()));
+  }
+  QCOMPARE(m_window->StatusBar->panels(),
+           (std::vector<TStatusPanel*>{m_window->StatusL, m_window->StatusC, m_window->StatusR}));
+}
+
+void MainWindowLayoutTest::focusGoesToPlaceEditFirst() {
+  QCOMPARE(QApplication::focusWidget(), m_window->eMesto);
+}
+
+void MainWindowLayoutTest::tabOrderWraps_data() {
+  QTest::addColumn<QString>("from");
+  QTest::addColumn<bool>("backwards");
+  QTest::addColumn<QString>("to");
+  QTest::newRow("eMesto Tab") << "eMesto" << false << "eOpstina";
+  QTest::newRow("eOpstina Tab") << "eOpstina" << false << "sgSpisak";
+  QTest::newRow("sgSpisak Tab") << "sgSpisak" << false << "ePBroj";
+  QTest::newRow("ePBroj Tab wraps") << "ePBroj" << false << "eMesto";
+  QTest::newRow("eMesto Shift+Tab wraps") << "eMesto" << true << "ePBroj";
+  QTest::newRow("ePBroj Shift+Tab") << "ePBroj" << true << "sgSpisak";
+  QTest::newRow("sgSpisak Shift+Tab") << "sgSpisak" << true << "eOpstina";
+  QTest::newRow("eOpstina Shift+Tab") << "eOpstina" << true << "eMesto";
+}
+
+void MainWindowLayoutTest::tabOrderWraps() {
+  QFETCH(QString, from);
+  QFETCH(bool, backwards);
+  QFETCH(QString, to);
+  QWidget* start = child(from.toLatin1().constData());
+  start->setFocus(Qt::OtherFocusReason);
+  QCOMPARE(QApplication::focusWidget(), start);
+  QTest::keyClick(start, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                  backwards ? Qt::ShiftModifier : Qt::NoModifier);
+  QCOMPARE(QApplication::focusWidget(), child(to.toLatin1().constData()));
+}
+
+void MainWindowLayoutTest::resizingMovesOnlyTheStatusBar_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("wider and taller") << QSize(900, 700);
+  QTest::newRow("narrower than the panels") << QSize(300, 150);
+  QTest::newRow("design size") << QSize(544, 276);
+}
+
+void MainWindowLayoutTest::resizingMovesOnlyTheStatusBar() {
+  QFETCH(QSize, size);
+  m_window->resize(size);
+  QCoreApplication::processEvents();
+  QCOMPARE(m_window->StatusBar->geometry(), QRect(0, size.height() - 19, size.width(), 19));
+  QCOMPARE(m_window->StatusR->geometry().right() + 1, size.width());
+  QCOMPARE(m_window->sgSpisak->geometry(), QRect(8, 56, 537, 193));
+  QCOMPARE(m_window->eMesto->geometry(), QRect(112, 24, 120, 21));
+  QCOMPARE(m_window->ePBroj->geometry(), QRect(8, 24, 97, 21));
+  QCOMPARE(m_window->eOpstina->geometry(), QRect(336, 24, 120, 21));
+  restoreDesignSize();
+}
+
+void MainWindowLayoutTest::maximisingMovesOnlyTheStatusBar() {
+  m_window->showMaximized();
+  QTRY_VERIFY(m_window->width() > 544);
+  const QSize size = m_window->size();
+  QCOMPARE(m_window->StatusBar->geometry(), QRect(0, size.height() - 19, size.width(), 19));
+  QCOMPARE(m_window->StatusR->geometry(), QRect(410, 0, size.width() - 410, 19));
+  QCOMPARE(m_window->sgSpisak->geometry(), QRect(8, 56, 537, 193));
+  QCOMPARE(m_window->eMesto->EditLabel()->pos(), QPoint(112, 8));
+  restoreDesignSize();
+}
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  MainWindowLayoutTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_layout_test.moc"
