@@ -46,10 +46,10 @@ std::string textFault(const std::string& text) {
 // Returns the fault of a postal number, or an empty string when it is sound.
 std::string numberFault(const std::string& number) {
   if (number.empty()) return "field is empty";
-  if (number.size() != 5) return "postal number '" + number + "' is not five digits";
+  if (number.size() != 5) return "'" + number + "' is not five digits";
   for (char c : number)
-    if (c < '0' || c > '9') return "postal number '" + number + "' is not five digits";
-  if (number.front() == '0') return "postal number '" + number + "' begins with 0";
+    if (c < '0' || c > '9') return "'" + number + "' is not five digits";
+  if (number.front() == '0') return "'" + number + "' begins with 0";
   return {};
 }
 
