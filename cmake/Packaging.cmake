@@ -7,10 +7,11 @@ set(CPACK_PACKAGE_VENDOR "Brelkom")
 set(CPACK_PACKAGE_CONTACT "pbroj <pbroj@brelkom.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lookup tool for Serbian postal numbers")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Kodavir - Brelkom - Varnok shows the built-in directory of the 1516 post offices of\n"
-  "Serbia (postal number, place and municipality) in one window. Typing the beginning of\n"
-  "a postal number, a place or a municipality jumps to the first matching entry, and a\n"
-  "click on a column title sorts the list by that column.")
+  "Kodavir - Brelkom - Varnok shows the built-in directory of the 1516 post\n"
+  "offices of Serbia (postal number, place and municipality) in one window.\n"
+  "Typing the beginning of a postal number, a place or a municipality jumps to\n"
+  "the first matching entry; a click on a column title sorts the list by that\n"
+  "column.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.brelkom.example/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
