@@ -1,0 +1,38 @@
+#include "digit_picture.h"
+
+namespace {
+
+bool isDecimalDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
+
+}  // namespace
+
+DigitPicture::DigitPicture(QObject* parent) : QValidator(parent) {}
+
+void DigitPicture::clean(QString& text, int& caret) {
+  QString digits;
+  int newCaret = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!isDecimalDigit(text.at(i))) continue;
+    digits.append(text.at(i));
+    if (i < caret) ++newCaret;
+  }
+  digits.truncate(kMaxDigits);
+  text = digits;
+  caret = qMin(newCaret, static_cast<int>(digits.size()));
+}
+
+int DigitPicture::valueOf(const QString& text) {
+  int value = 0;
+  int count = 0;
+  for (const QChar ch : text) {
+    if (!isDecimalDigit(ch) || count == kMaxDigits) continue;
+    value = value * 10 + (ch.unicode() - u'0');
+    ++count;
+  }
+  return value;
+}
+
+QValidator::State DigitPicture::validate(QString& input, int& pos) const {
+  clean(input, pos);
+  return Acceptable;
+}
