@@ -13,7 +13,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "the first matching entry; a click on a column title sorts the list by that\n"
   "column.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.brelkom.example/")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")

@@ -47,6 +47,10 @@ needs() {  # NAME WHY: NAME must be among the Depends names.
 dpkg-deb -x "$deb" "$work/root"
 program=$work/root/usr/bin/pbroj
 [[ -x $program ]] || fail "the package has no usr/bin/pbroj"
+for f in applications/rs.example.pbroj.desktop metainfo/rs.example.pbroj.metainfo.xml \
+  icons/hicolor/32x32/apps/rs.example.pbroj.png icons/hicolor/scalable/apps/rs.example.pbroj.svg; do
+  [[ -f $work/root/usr/share/$f ]] || fail "the package has no usr/share/$f"
+done
 
 # Every shared library the program links itself (its NEEDED entries; what those link in turn
 # their own packages bring) comes from a package that it depends on.
