@@ -1,0 +1,83 @@
+#include "tgridcellaccessible.h"
+
+#include <QHeaderView>
+#include <QWidget>
+#include <QWindow>
+
+#include "tstringgrid.h"
+
+TGridCellAccessible::TGridCellAccessible(TStringGrid* grid, int row, int column)
+    : m_grid(grid), m_row(row), m_column(column) {}
+
+bool TGridCellAccessible::isValid() const {
+  return m_grid && m_column >= 0 && m_column < m_grid->columnCount() && m_row >= -1;
+}
+
+QWindow* TGridCellAccessible::window() const {
+  return m_grid ? m_grid->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* TGridCellAccessible::parent() const {
+  return m_grid ? QAccessible::queryAccessibleInterface(m_grid.data()) : nullptr;
+}
+
+QString TGridCellAccessible::text(QAccessible::Text kind) const {
+  if (!m_grid || kind != QAccessible::Name) return {};
+  return isHeader() ? m_grid->caption(m_column + 1) : m_grid->cellText(m_row + 1, m_column + 1);
+}
+
+int TGridCellAccessible::line() const {
+  if (!m_grid || isHeader()) return 0;
+  const int line = m_row + 1 - m_grid->TopRow() + 1;
+  return line >= 1 && line <= m_grid->VisibleLines() && m_row < m_grid->RowCount() ? line : 0;
+}
+
+QRect TGridCellAccessible::rect() const {
+  if (!m_grid) return {};
+  const QHeaderView* header = m_grid->header();
+  const int left = header->sectionViewportPosition(m_column);
+  const int width = header->sectionSize(m_column);
+  if (isHeader()) {
+    const QRect section(left, 0, width, header->height());
+    return QRect(header->viewport()->mapToGlobal(section.topLeft()), section.size());
+  }
+  const int shown = line();
+  if (shown == 0) return {};
+  const QRect lineRect = m_grid->lineRect(shown);
+  const QRect cell(left, lineRect.top(), width, lineRect.height());
+  return QRect(m_grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+}
+
+QAccessible::Role TGridCellAccessible::role() const {
+  return isHeader() ? QAccessible::ColumnHeader : QAccessible::Cell;
+}
+
+QAccessible::State TGridCellAccessible::state() const {
+  QAccessible::State state;
+  if (!m_grid || isHeader()) return state;
+  state.selectable = true;
+  state.focusable = true;
+  state.selected = isSelected();
+  state.focused = state.selected && m_grid->hasFocus();
+  if (line() == 0) {
+    state.invisible = true;
+    state.offscreen = true;
+  }
+  return state;
+}
+
+void* TGridCellAccessible::interface_cast(QAccessible::InterfaceType type) {
+  if (type == QAccessible::TableCellInterface && !isHeader())
+    return static_cast<QAccessibleTableCellInterface*>(this);
+  return nullptr;
+}
+
+bool TGridCellAccessible::isSelected() const {
+  return m_grid && !isHeader() && m_grid->RowCount() > 0 && m_row + 1 == m_grid->Row();
+}
+
+QList<QAccessibleInterface*> TGridCellAccessible::columnHeaderCells() const {
+  QAccessibleInterface* grid = parent();
+  QAccessibleInterface* header = grid ? grid->child(m_column) : nullptr;
+  return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
+}
