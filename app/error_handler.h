@@ -1,1 +1,25 @@
 #pragma once
+
+// The program's default error handler, installed once at the very start and
+// in force to the end. Every failure that reaches it is reported the same
+// way: the report text goes to "Error.txt" beside the executable and to a
+// topmost box, and the program then ends with exit code 1. It also sets up
+// the three reports that bypass it: initialization errors, exhausted memory
+// and crashes.
+
+#include <exception>
+#include <string_view>
+
+// Installs the handler, the initialization guard, the memory reserve and the
+// crash handler. Call first thing in main(), before the application object
+// exists. A second call does nothing.
+void installDefaultErrorHandler();
+
+// The handler itself: reports `failure` (a GuiError with its own record, any
+// other exception as an uncaught one, std::bad_alloc as exhausted memory,
+// which does not return). Returns once the user has confirmed the box; the
+// caller then ends the program.
+void handleFailure(std::exception_ptr failure);
+
+// Writes `text` to the report file and shows it in the report box.
+void deliverReport(std::string_view text);

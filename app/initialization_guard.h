@@ -1,0 +1,10 @@
+#pragma once
+
+// A start-up that cannot set itself up. Qt ends the process with an abort
+// when, for example, there is no display to connect to; instead the program
+// reports "Initialization errors" and ends with exit code 1 before its entry
+// procedure runs. Later fatal messages of Qt are left to Qt.
+
+// Installs the guard; Qt's own messages still reach the handler that was
+// installed before. Called once, before the application object is made.
+void installInitializationGuard();

@@ -1,0 +1,22 @@
+#pragma once
+
+// Exhausted memory, the one failure the program cannot recover from. A small
+// reserve is kept from start-up on; when an allocation fails it is freed so
+// that the report can still be written and shown, and the program then ends
+// at once with exit code 1, without the ordinary shutdown.
+
+#include "call_stack.h"
+
+// The number and description that the report of exhausted memory gives.
+inline constexpr int kExhaustedMemoryNumber = 12;  // ENOMEM
+inline constexpr const char* kExhaustedMemoryDescription = "Memoria agotada";
+
+// Allocates the reserve and makes every failing operator new report
+// exhausted memory. Called once at start-up.
+void installMemoryReserve();
+
+// Frees the reserve, writes the report of exhausted memory piece by piece to
+// the report file and each piece but the line breaks to a box of its own,
+// naming the innermost of the program's procedures on `stack` (or "???"),
+// and ends the process with exit code 1. Does not return.
+[[noreturn]] void reportExhaustedMemory(const RawStack& stack);

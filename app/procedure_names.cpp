@@ -1,0 +1,32 @@
+#include "procedure_names.h"
+
+#ifndef PBROJ_SOURCE_DIR
+#error "PBROJ_SOURCE_DIR must name the program's source tree"
+#endif
+
+bool isOwnSourceFile(std::string_view sourceFile) {
+  constexpr std::string_view root = PBROJ_SOURCE_DIR "/";
+  return sourceFile.starts_with(root);
+}
+
+std::string procedureName(std::string_view demangled) {
+  std::string_view name = demangled;
+  // Trailing qualifiers of member functions.
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (std::string_view suffix : {" const", " volatile", " &&", " &", " noexcept"}) {
+      if (name.ends_with(suffix)) {
+        name.remove_suffix(suffix.size());
+        trimmed = true;
+      }
+    }
+  }
+  if (!name.ends_with(')')) return std::string(demangled);
+  // Cut at the parenthesis that opens the outermost parameter list.
+  int depth = 0;
+  for (std::size_t i = name.size(); i-- > 0;) {
+    if (name[i] == ')') ++depth;
+    if (name[i] == '(' && --depth == 0) return std::string(name.substr(0, i));
+  }
+  return std::string(demangled);
+}

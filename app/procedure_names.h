@@ -1,0 +1,22 @@
+#pragma once
+
+// Which frames of a call stack are the program's own procedures, and the
+// names they are reported under. Shared by the in-process reports and the
+// crash-report tool, so that both list the same procedures the same way.
+
+#include <string>
+#include <string_view>
+
+// The entry procedure: call lines end with it.
+inline constexpr std::string_view kEntryProcedure = "MAIN";
+
+// True when `sourceFile`, as the debug information names it, lies in the
+// program's source tree; false for an empty name and for every file of Qt,
+// the C++ library or the system.
+bool isOwnSourceFile(std::string_view sourceFile);
+
+// The reported name of a demangled function name: the qualified name without
+// its parameter list and qualifiers, so "TFQEL::eMestoOnKeyDown(TLabeledEdit*,
+// int&)" gives "TFQEL::eMestoOnKeyDown" and "MAIN()" gives "MAIN". A name
+// without a parameter list comes back unchanged.
+std::string procedureName(std::string_view demangled);

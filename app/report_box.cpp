@@ -1,0 +1,60 @@
+#include "report_box.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cerrno>
+
+#include "report_text.h"
+
+namespace {
+
+// Texts are single bytes of Windows-1252; the report texts use no byte of
+// the range where it differs from Latin-1. Qt's labels break lines at a line
+// feed, so the carriage returns stay in the file only.
+QString screenText(std::string_view text) {
+  QString screen = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  screen.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return screen;
+}
+
+void writeToStandardError(std::string_view text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t done = write(STDERR_FILENO, data, left);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    data += done;
+    left -= static_cast<std::size_t>(done);
+  }
+}
+
+}  // namespace
+
+bool reportBoxesCanBeShown() {
+  // While the application object is still being set up (startingUp), no
+  // window can be made with it yet.
+  return !QCoreApplication::startingUp() && !QCoreApplication::closingDown() &&
+         qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void showReportBox(std::string_view text, ReportBoxKind kind) {
+  if (text == kLineBreak) return;
+  if (!reportBoxesCanBeShown()) {
+    writeToStandardError(text);
+    return;
+  }
+  const bool fault = kind == ReportBoxKind::ProtectionFault;
+  const QString title = fault ? screenText(kProtectionFaultTitle) : QStringLiteral("Error");
+  QMessageBox box(fault ? QMessageBox::NoIcon : QMessageBox::Critical, title, QString(),
+                  QMessageBox::Ok, nullptr);
+  box.setObjectName(fault ? QStringLiteral("protectionFaultBox") : QStringLiteral("errorBox"));
+  // A report is plain text: a "<" in a name must not turn it into markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(screenText(text));
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The report box: a failure's text in a message box that has no owner,
+// stays on top of every window and waits for the user's OK. Where no box can
+// be shown at all, the text goes to standard error instead, so that no
+// failure passes unseen.
+
+#include <string_view>
+
+enum class ReportBoxKind {
+  Error,            // title "Error", the error icon, one OK button
+  ProtectionFault,  // title "Error de Protección General", no icon, one OK button
+};
+
+// Shows `text` (single-byte, Windows-1252) and returns once the user has
+// confirmed the box. A text that is exactly one line break shows nothing.
+// Without a QApplication that can show windows, writes `text` unchanged to
+// standard error instead.
+void showReportBox(std::string_view text, ReportBoxKind kind = ReportBoxKind::Error);
+
+// True when a QApplication is fully set up and not closing down, so boxes can be
+// shown.
+bool reportBoxesCanBeShown();

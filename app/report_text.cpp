@@ -1,0 +1,54 @@
+#include "report_text.h"
+
+namespace {
+
+constexpr std::string_view kCalledFrom = "- Llamado desde ";
+
+}  // namespace
+
+std::string buildReportText(const ErrorRecord& record, const std::vector<CallLine>& calls) {
+  std::string text = record.severity > kSeverityWarning ? "Error " : "Warning ";
+  text += record.subSystem.empty() ? std::string("???") : record.subSystem;
+  text += record.subCode ? "/" + std::to_string(*record.subCode) : std::string("/???");
+  if (!record.description.empty()) text += "  " + record.description;
+  if (!record.fileName.empty())
+    text += ": " + record.fileName;
+  else if (!record.operation.empty())
+    text += ": " + record.operation;
+  if (record.osCode != 0) text += " (DOS Error " + std::to_string(record.osCode) + ") ";
+  text += kLineBreak;
+  for (const CallLine& call : calls) {
+    text += kLineBreak;
+    text += kCalledFrom;
+    text += call.procedure + "(" + std::to_string(call.line) + ")  ";
+  }
+  return text;
+}
+
+std::vector<std::string> unrecoverableReportPieces(const CallLine& running, int number,
+                                                   std::string_view description) {
+  return {std::string(kLineBreak),
+          running.procedure,
+          " (",
+          std::to_string(running.line),
+          ")",
+          "  ",
+          "Error no recuperable",
+          " ",
+          std::to_string(number),
+          ": ",
+          std::string(description),
+          std::string(kLineBreak)};
+}
+
+std::string crashCallLines(const std::vector<CallLine>& calls, std::size_t capacity) {
+  std::string text;
+  for (const CallLine& call : calls) {
+    std::string line(kCalledFrom);
+    line += call.procedure + "(" + std::to_string(call.line) + ")";
+    line += kLineBreak;
+    if (text.size() + line.size() > capacity) break;
+    text += line;
+  }
+  return text;
+}

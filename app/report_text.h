@@ -1,0 +1,48 @@
+#pragma once
+
+// The texts of failure reports, built from plain data: the report of the
+// default error handler, the pieces of an unrecoverable failure and the call
+// lines of a crash. Nothing here writes or shows anything; what comes back
+// are the exact single-byte texts that go to the report file.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error_record.h"
+
+// One active procedure: its name and the number of the line it is executing.
+struct CallLine {
+  std::string procedure;
+  int line = 0;
+  bool operator==(const CallLine&) const = default;
+};
+
+inline constexpr std::string_view kLineBreak = "\r\n";
+inline constexpr std::string_view kInitializationErrorsReport = "\r\n\r\nInitialization errors\r\n";
+inline constexpr std::string_view kGeneralProtectionFault = "General Protection Fault.";
+// The crash box's title in the report's own code page (Windows-1252).
+inline constexpr std::string_view kProtectionFaultTitle = "Error de Protecci\xf3n General";
+// The crash report assembles its call lines in a buffer of this size.
+inline constexpr std::size_t kCrashCallLinesCapacity = 8192;
+
+// The report of `record` followed by one "- Llamado desde" line per entry of
+// `calls`, innermost first. Fields that are empty or absent are left out as
+// the report's rules say: no subsystem gives "???", no subsystem code "/???",
+// an empty file name falls back to the operation, osCode 0 adds nothing.
+std::string buildReportText(const ErrorRecord& record, const std::vector<CallLine>& calls);
+
+// The pieces of the report of an unrecoverable failure, in the order they go
+// to the file and each to a box of its own: a line break, the running
+// procedure's name, " (", its line, ")", two blanks, "Error no recuperable",
+// a blank, `number`, ": ", `description` and a line break.
+std::vector<std::string> unrecoverableReportPieces(const CallLine& running, int number,
+                                                   std::string_view description);
+
+// The call lines of a crash: "- Llamado desde name(line)" and a line break
+// per entry, innermost first. Lines that would take the text past `capacity`
+// bytes are left out whole, so an empty text comes back when even the first
+// does not fit.
+std::string crashCallLines(const std::vector<CallLine>& calls,
+                           std::size_t capacity = kCrashCallLinesCapacity);
