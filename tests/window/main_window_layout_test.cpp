@@ -16,7 +16,6 @@ class MainWindowLayoutTest : public QObject {
 
  private slots:
   void initTestCase();
-  void cleanupTestCase() { delete m_window; }
   void controlBounds_data();
   void controlBounds();
   void windowItself();
@@ -32,7 +31,7 @@ class MainWindowLayoutTest : public QObject {
   QWidget* child(const char* name) const;
   void restoreDesignSize();
 
-  TFQEL* m_window = nullptr;
+  TFQEL* m_window = nullptr;  // owned by the application
 };
 
 QWidget* MainWindowLayoutTest::child(const char* name) const {
@@ -157,7 +156,7 @@ void MainWindowLayoutTest::resizingMovesOnlyTheStatusBar() {
   m_window->resize(size);
   QCoreApplication::processEvents();
   QCOMPARE(m_window->StatusBar->geometry(), QRect(0, size.height() - 19, size.width(), 19));
-  QCOMPARE(m_window->StatusR->geometry().right() + 1, size.width());
+  QCOMPARE(m_window->StatusR->geometry(), QRect(410, 0, std::max(0, size.width() - 410), 19));
   QCOMPARE(m_window->sgSpisak->geometry(), QRect(8, 56, 537, 193));
   QCOMPARE(m_window->eMesto->geometry(), QRect(112, 24, 120, 21));
   QCOMPARE(m_window->ePBroj->geometry(), QRect(8, 24, 97, 21));
