@@ -56,7 +56,9 @@ done
 # their own packages bring) comes from a package that it depends on.
 libs=$(ldd "$program")
 while read -r soname; do
-  lib=$(awk -v so="$soname" '$1 == so && $2 == "=>" { print $3 }' <<<"$libs")
+  # "soname => path (address)", or "path (address)" for the dynamic loader itself.
+  lib=$(awk -v so="$soname" '$1 == so && $2 == "=>" { print $3 }
+    $1 ~ "/" && $1 ~ ("/" so "$") { print $1 }' <<<"$libs" | head -n1)
   [[ -n $lib ]] || fail "ldd cannot find $soname"
   pkg=$(owner "$lib") || fail "dpkg knows no package holding $lib"
   needs "$pkg" "$lib"
@@ -102,4 +104,4 @@ if [[ -f $work/root/usr/bin/Error.txt ]]; then
   cat "$work/root/usr/bin/Error.txt" >&2
 fi
 [[ $rc -eq 0 ]] || fail "the packaged program ended with exit code $rc"
-echo "the package installs cleanly and its program starts and closes with exit code 0"
+echo "the package unpacks, and its program starts and ends with exit code 0 on a close request"
