@@ -15,8 +15,8 @@
 namespace {
 
 const QString Title = QStringLiteral("Kodavir - Brelkom - Varnok");
-const QString BrelkomAddress = QStringLiteral("www.brelkom.example");
-const QString VarnokAddress = QStringLiteral("www.varnok.example");
+const QString BrelkomAddress = QStringLiteral("brelkom.example");
+const QString VarnokAddress = QStringLiteral("varnok.example");
 
 }  // namespace
 
