@@ -31,9 +31,6 @@ TLabeledEdit::TLabeledEdit(QWidget* owner) : QLineEdit(owner), m_label(new QLabe
   m_label->setBuddy(this);
   m_label->installEventFilter(this);
   setMaxLength(kMaxTextLength);
-  // Characters reach the edit as key presses, so each one raises the key
-  // event; an input method would hand them over without any.
-  setAttribute(Qt::WA_InputMethodEnabled, false);
   connect(this, &QObject::objectNameChanged, this, [this](const QString& name) {
     if (m_label) m_label->setObjectName(name + QStringLiteral("Label"));
   });
@@ -93,28 +90,54 @@ void TLabeledEdit::normalizeDigits() {
   if (text() != digits) setText(digits);
 }
 
-bool TLabeledEdit::raiseKeyDown(QKeyEvent* event) {
-  const std::optional<int> code = keyDownCode(*event);
-  if (!code || !OnKeyDown) return false;
-  int key = *code;
+TLabeledEdit::Outcome TLabeledEdit::raiseKeyDown(int& key) {
+  if (!OnKeyDown) return Outcome::Unchanged;
+  const int code = key;
   const QPointer<TLabeledEdit> self(this);
   OnKeyDown(this, key);
-  if (!self) return true;  // the handler deleted the edit
-  if (key == *code) return false;
-  event->accept();
-  if (const std::optional<KeyStroke> stroke = keyStrokeForCode(key)) {
+  if (!self) return Outcome::Deleted;
+  return key == code ? Outcome::Unchanged : Outcome::Replaced;
+}
+
+void TLabeledEdit::processCode(int code) {
+  if (const std::optional<KeyStroke> stroke = keyStrokeForCode(code)) {
     QKeyEvent substitute(QEvent::KeyPress, stroke->key, stroke->modifiers, stroke->text);
     QLineEdit::event(&substitute);
   }
-  return true;
 }
 
 bool TLabeledEdit::event(QEvent* event) {
   // Caught here rather than in keyPressEvent, since QWidget::event moves the
   // focus on Tab without ever calling keyPressEvent.
-  if (event->type() == QEvent::KeyPress && raiseKeyDown(static_cast<QKeyEvent*>(event)))
-    return true;
-  return QLineEdit::event(event);
+  if (event->type() != QEvent::KeyPress) return QLineEdit::event(event);
+  auto* keyEvent = static_cast<QKeyEvent*>(event);
+  const std::optional<int> code = keyDownCode(*keyEvent);
+  if (!code) return QLineEdit::event(event);
+  int key = *code;
+  const Outcome outcome = raiseKeyDown(key);
+  if (outcome == Outcome::Unchanged) return QLineEdit::event(event);
+  if (outcome == Outcome::Replaced) processCode(key);
+  event->accept();
+  return true;
+}
+
+void TLabeledEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // A character composed from dead keys or by an input method comes as a
+  // commit here, not as a key press; it raises the key event all the same.
+  const QString commit = event->commitString();
+  const std::optional<int> code =
+      commit.isEmpty() ? std::nullopt : keyDownCode(Qt::Key_unknown, Qt::NoModifier, commit);
+  std::optional<int> replacement;
+  if (code) {
+    int key = *code;
+    const Outcome outcome = raiseKeyDown(key);
+    if (outcome == Outcome::Deleted) return;
+    if (outcome == Outcome::Replaced) replacement = key;
+  }
+  if (replacement || (isNumeric() && !isAllDigits(commit)))
+    event->setCommitString(QString(), event->replacementStart(), event->replacementLength());
+  QLineEdit::inputMethodEvent(event);
+  if (replacement) processCode(*replacement);
 }
 
 void TLabeledEdit::keyPressEvent(QKeyEvent* event) {
@@ -137,8 +160,10 @@ void TLabeledEdit::keyPressEvent(QKeyEvent* event) {
     default:
       break;
   }
-  if (isNumeric() && isTypedCharacter(*event) && !isAllDigits(event->text())) {
-    // Refused outright, so that a selection survives a typed letter.
+  if (isTypedCharacter(*event) &&
+      ((isNumeric() && !isAllDigits(event->text())) || !keyDownCode(*event))) {
+    // Refused outright, so that a selection survives a typed letter; and a
+    // character typed with Alt, which raises no key event, is not typed.
     event->accept();
     return;
   }

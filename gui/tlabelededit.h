@@ -57,6 +57,7 @@ class TLabeledEdit : public QLineEdit {
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -69,8 +70,11 @@ class TLabeledEdit : public QLineEdit {
   void placeLabel();
   // Rewrites a numeric edit's text as the digits of its value.
   void normalizeDigits();
-  // Runs OnKeyDown for a key press; true when the press is done with.
-  bool raiseKeyDown(QKeyEvent* event);
+  enum class Outcome { Unchanged, Replaced, Deleted };
+  // Runs OnKeyDown with `key`, which then holds the code the handler left.
+  Outcome raiseKeyDown(int& key);
+  // Acts on a code that a handler left in place of another one.
+  void processCode(int code);
 
   QPointer<QLabel> m_label;
   DigitPicture* m_picture = nullptr;

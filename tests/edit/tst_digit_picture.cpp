@@ -21,6 +21,7 @@ class TestDigitPicture : public QObject {
   void typing_data();
   void typing();
   void letterKeepsSelection();
+  void composedCharacterRefused();
   void paste_data();
   void paste();
   void focusOutRewritesDigits_data();
@@ -142,6 +143,21 @@ void TestDigitPicture::letterKeepsSelection() {
   QCOMPARE(m_edit->selectedText(), QString("21000"));
   QTest::keyClick(m_edit, '3');
   QCOMPARE(m_edit->text(), QString("3"));
+}
+
+void TestDigitPicture::composedCharacterRefused() {
+  m_edit->setText("21");
+  m_edit->selectAll();
+  QInputMethodEvent letter;
+  letter.setCommitString(QString::fromUtf8("é"));
+  QApplication::sendEvent(m_edit, &letter);
+  QCOMPARE(m_edit->text(), QString("21"));
+  QCOMPARE(m_edit->selectedText(), QString("21"));
+  m_edit->setCursorPosition(2);
+  QInputMethodEvent digit;
+  digit.setCommitString("4");
+  QApplication::sendEvent(m_edit, &digit);
+  QCOMPARE(m_edit->text(), QString("214"));
 }
 
 void TestDigitPicture::paste_data() {

@@ -30,6 +30,8 @@ class TestKeyEvents : public QObject {
   void handlerLeavingZeroSwallows_data();
   void handlerLeavingZeroSwallows();
   void handlerChangingTheCode();
+  void altLetterTypesNothing();
+  void composedCharacterRaisesTheEvent();
   void plainEditHoldsAtMost64_data();
   void plainEditHoldsAtMost64();
   void everyKeyWithEveryModifierIsSafe();
@@ -160,6 +162,34 @@ void TestKeyEvents::handlerChangingTheCode() {
   QTest::keyClick(m_edit, Qt::Key_N);
   QCOMPARE(m_edit->text(), QString("be"));
   QCOMPARE(m_seen.size(), 3);
+}
+
+void TestKeyEvents::altLetterTypesNothing() {
+  m_edit->setText("nis");
+  QTest::sendKeyEvent(QTest::Click, m_edit, Qt::Key_F, "f", Qt::AltModifier);
+  QCOMPARE(m_edit->text(), QString("nis"));
+  QVERIFY(m_seen.isEmpty());
+  // Windows reports AltGr as Ctrl+Alt: that types its character.
+  QTest::sendKeyEvent(QTest::Click, m_edit, Qt::Key_At, "@", Qt::ControlModifier | Qt::AltModifier);
+  QCOMPARE(m_edit->text(), QString("nis@"));
+  QCOMPARE(m_seen.size(), 1);
+}
+
+void TestKeyEvents::composedCharacterRaisesTheEvent() {
+  m_edit->setText("n");
+  QInputMethodEvent preedit(QString::fromUtf8("´"), {});
+  QApplication::sendEvent(m_edit, &preedit);
+  QVERIFY(m_seen.isEmpty());  // composing is no character yet
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("é"));
+  QApplication::sendEvent(m_edit, &commit);
+  QCOMPARE(m_seen.size(), 1);
+  QCOMPARE(m_seen[0].code, 0xE9);
+  QCOMPARE(m_seen[0].text, QString("n"));
+  QCOMPARE(m_edit->text(), QString::fromUtf8("né"));
+  m_replacement = 0;
+  QApplication::sendEvent(m_edit, &commit);
+  QCOMPARE(m_edit->text(), QString::fromUtf8("né"));
 }
 
 void TestKeyEvents::plainEditHoldsAtMost64_data() {
