@@ -13,4 +13,10 @@ trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -f "$fifo"' EXIT
 read -r -t 20 display <"$fifo" || { echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  # Qt wants a private runtime folder; a root session on a build machine has none.
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$fifo" "$XDG_RUNTIME_DIR"' EXIT
+fi
 "$@"
