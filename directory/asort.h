@@ -29,7 +29,8 @@ void sortRange(std::vector<T>& array, std::ptrdiff_t lo, std::ptrdiff_t hi, Less
       while (i < j && less(array[i], pivot)) ++i;
       while (i <= j && less(pivot, array[j])) --j;
       if (j <= i) break;
-      std::swap(array[i], array[j]);
+      using std::swap;  // an element type may bring a cheaper swap of its own
+      swap(array[i], array[j]);
       ++i;
       --j;
     }

@@ -15,4 +15,8 @@ struct DirectoryRow {
   const std::string& field(int position) const { return texts[position - 1]; }
 };
 
+// Swaps two rows text by text; cheaper than the three whole-row moves of
+// the generic std::swap, and found by the sorts through argument lookup.
+inline void swap(DirectoryRow& a, DirectoryRow& b) noexcept { a.texts.swap(b.texts); }
+
 using Directory = std::vector<DirectoryRow>;

@@ -6,6 +6,21 @@
 
 std::shared_ptr<Directory> APTTBROJ;
 
+namespace {
+
+// Turns into a directory row whose strings are built straight from the
+// table's texts: emplace_back constructs the row in place from it, so no
+// string is default-constructed, reassigned or moved on the way.
+struct RowFromTable {
+  const PostOffice& office;
+  operator DirectoryRow() const {
+    return DirectoryRow{
+        {std::string(office.number), std::string(office.place), std::string(office.municipality)}};
+  }
+};
+
+}  // namespace
+
 void DEFQEL() {
   // A new array, never the old one emptied: whoever still holds the
   // previous directory keeps its rows.
@@ -13,12 +28,7 @@ void DEFQEL() {
   const std::span<const PostOffice> table = postOfficeTable();
   Directory& directory = *APTTBROJ;
   directory.reserve(table.size());
-  for (const PostOffice& office : table) {
-    DirectoryRow& row = directory.emplace_back();
-    row.texts[0].assign(office.number);
-    row.texts[1].assign(office.place);
-    row.texts[2].assign(office.municipality);
-  }
+  for (const PostOffice& office : table) directory.emplace_back(RowFromTable{office});
 }
 
 void sortByPostalNumber(Directory& directory) {
