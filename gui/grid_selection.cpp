@@ -24,7 +24,8 @@ void GridSelection::bind(int rowCount) {
 
 void GridSelection::setVisibleLines(int lines) {
   m_visibleLines = std::max(lines, 0);
-  if (m_visibleLines > 0 && m_rowPos > m_visibleLines) m_rowPos = m_visibleLines;
+  // Without a whole line the selected row still counts as on line 1.
+  m_rowPos = std::min(m_rowPos, std::max(m_visibleLines, 1));
   if (m_rowCount > 0 && m_rowCount <= m_visibleLines) m_rowPos = m_row;
   m_rowPos = std::clamp(m_rowPos, 1, m_row);
 }

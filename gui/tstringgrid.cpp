@@ -1,10 +1,12 @@
 #include "tstringgrid.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -65,6 +67,13 @@ void TStringGrid::createHeader() {
 
 void TStringGrid::SetBounds(int left, int top, int width, int height) {
   setGeometry(left, top, width, height);
+  // A hidden widget hears of its new size only when shown; the owner may
+  // select rows before that, which needs the lines of the new size now.
+  if (testAttribute(Qt::WA_PendingResizeEvent)) {
+    QResizeEvent resize(size(), size());
+    QCoreApplication::sendEvent(this, &resize);  // lays out the viewport and the bars
+    updateGeometries();
+  }
 }
 
 void TStringGrid::setHeader(const QStringList& captions) {
@@ -83,7 +92,7 @@ void TStringGrid::setHeader(const QStringList& captions) {
 void TStringGrid::setRowSelect(bool on) { m_rowSelect = on; }
 
 void TStringGrid::setScrollBars(int kind) {
-  if (kind < 0 || kind > 3) raiseGuiError(6002, "TStringGrid.ScrollBars");
+  if (kind < 0 || kind > 3) raiseGuiError(6003, "TStringGrid.ScrollBars");
   m_scrollBars = kind;
   // The vertical bar stays whether or not the rows fit, so that the columns
   // always end at the same place.

@@ -33,7 +33,8 @@ class TStringGrid : public QAbstractScrollArea {
   explicit TStringGrid(QWidget* owner);
   ~TStringGrid() override;
 
-  // Places the grid, outer frame included, in its owner's coordinates.
+  // Places the grid, outer frame included, in its owner's coordinates; the
+  // lines, the columns and the scroll bar follow at once, shown or not.
   void SetBounds(int left, int top, int width, int height);
   // One centred header section per caption, in order; these are the columns.
   void setHeader(const QStringList& captions);
@@ -43,7 +44,8 @@ class TStringGrid : public QAbstractScrollArea {
   bool rowSelect() const { return m_rowSelect; }
   // 0 no scroll bars, 1 horizontal only, 2 vertical only, 3 both. The
   // vertical bar is always shown; the horizontal one only while the columns
-  // are wider than the view. Any other value is the range error 6002.
+  // are wider than the view. Any other value is the failure 6003,
+  // an invalid property value.
   void setScrollBars(int kind);
   int scrollBars() const { return m_scrollBars; }
   // Column widths in pixels, in column order; negative widths count as 0.
