@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "postal_directory.h"
 #include "sort_keys.h"
@@ -20,6 +20,21 @@ std::set<std::string> distinctField(const Directory& directory, int position) {
   std::set<std::string> values;
   for (const DirectoryRow& row : directory) values.insert(row.field(position));
   return values;
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "NAME n": a name, a blank and an office number.
+bool isNumberedOffice(const std::string& place) {
+  const auto blank = place.rfind(' ');
+  return blank != std::string::npos && blank > 0 &&
+         allDigits(std::string_view(place).substr(blank + 1));
+}
+
+bool isNumberedBeograd(const std::string& place) {
+  return place.starts_with("BEOGRAD ") && allDigits(std::string_view(place).substr(8));
 }
 
 bool onlyCharacters(const std::string& text, const std::string& allowed) {
@@ -58,10 +73,10 @@ class TestDirectoryTable : public QObject {
   }
 
   void fieldsFollowTheRules() {
-    const std::regex number("[123][0-9]{4}");
     for (const DirectoryRow& row : m_stored) {
       const QByteArray name = bytes(row.field(1));
-      QVERIFY2(std::regex_match(row.field(1), number), name);
+      QVERIFY2(row.field(1).size() == 5 && allDigits(row.field(1)), name);
+      QVERIFY2(row.field(1)[0] >= '1' && row.field(1)[0] <= '3', name);
       QVERIFY2(postalNumberValue(row) >= 11000 && postalNumberValue(row) <= 38267, name);
       QVERIFY2(row.field(2).size() >= 2 && row.field(2).size() <= 26, name);
       QVERIFY2(row.field(3).size() >= 2 && row.field(3).size() <= 23, name);
@@ -101,18 +116,16 @@ class TestDirectoryTable : public QObject {
   }
 
   void namingPatternsHold() {
-    const std::regex numbered(".+ [0-9]+");
-    const std::regex beogradNumbered("BEOGRAD [0-9]+");
     int numberedOffices = 0, withDigit = 0, placeIsMunicipality = 0;
     std::set<std::string> beogradMunicipalities, kamenicaMunicipalities;
     std::vector<std::string> noviSad;
     std::map<std::string, int> placeCount;
     for (const DirectoryRow& row : m_stored) {
       const std::string& place = row.field(2);
-      numberedOffices += std::regex_match(place, numbered);
+      numberedOffices += isNumberedOffice(place);
       withDigit += place.find_first_of("0123456789") != std::string::npos;
       placeIsMunicipality += place == row.field(3);
-      if (std::regex_match(place, beogradNumbered)) beogradMunicipalities.insert(row.field(3));
+      if (isNumberedBeograd(place)) beogradMunicipalities.insert(row.field(3));
       if (place == "KAMENICA") kamenicaMunicipalities.insert(row.field(3));
       if (place == "NOVI SAD") noviSad.push_back(row.field(1));
       ++placeCount[place];
@@ -123,8 +136,7 @@ class TestDirectoryTable : public QObject {
     QCOMPARE(beogradMunicipalities.size(), std::size_t{11});
     QVERIFY(!distinctField(m_stored, 3).contains("BEOGRAD"));
     int beogradRows = 0;
-    for (const DirectoryRow& row : m_stored)
-      beogradRows += std::regex_match(row.field(2), beogradNumbered);
+    for (const DirectoryRow& row : m_stored) beogradRows += isNumberedBeograd(row.field(2));
     QCOMPARE(beogradRows, 125);
     QCOMPARE(kamenicaMunicipalities.size(), std::size_t{4});
     QCOMPARE(placeCount["ZRENJANIN"], 15);
