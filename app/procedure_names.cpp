@@ -11,6 +11,10 @@ bool isOwnSourceFile(std::string_view sourceFile) {
 
 std::string procedureName(std::string_view demangled) {
   std::string_view name = demangled;
+  // Copies the compiler made of a function ("f(int) [clone .constprop.0]").
+  for (std::size_t clone;
+       (clone = name.rfind(" [clone ")) != std::string_view::npos && name.ends_with(']');)
+    name = name.substr(0, clone);
   // Trailing qualifiers of member functions.
   for (bool trimmed = true; trimmed;) {
     trimmed = false;
@@ -21,7 +25,7 @@ std::string procedureName(std::string_view demangled) {
       }
     }
   }
-  if (!name.ends_with(')')) return std::string(demangled);
+  if (!name.ends_with(')')) return std::string(name);
   // Cut at the parenthesis that opens the outermost parameter list.
   int depth = 0;
   for (std::size_t i = name.size(); i-- > 0;) {

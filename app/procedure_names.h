@@ -17,6 +17,7 @@ bool isOwnSourceFile(std::string_view sourceFile);
 
 // The reported name of a demangled function name: the qualified name without
 // its parameter list and qualifiers, so "TFQEL::eMestoOnKeyDown(TLabeledEdit*,
-// int&)" gives "TFQEL::eMestoOnKeyDown" and "MAIN()" gives "MAIN". A name
+// int&)" gives "TFQEL::eMestoOnKeyDown" and "MAIN()" gives "MAIN"; a copy
+// the compiler made ("f(int) [clone .isra.0]") is named as "f". A name
 // without a parameter list comes back unchanged.
 std::string procedureName(std::string_view demangled);

@@ -54,7 +54,9 @@ void showReportBox(std::string_view text, ReportBoxKind kind) {
   // A report is plain text: a "<" in a name must not turn it into markup.
   box.setTextFormat(Qt::PlainText);
   box.setText(screenText(text));
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // QMessageBox remakes its window flags when its modality is set, so the
+  // stay-on-top flag comes after it.
   box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.exec();
 }
