@@ -99,12 +99,13 @@ QList<Box> parseBoxes(const QByteArray& out) {
 // A fresh directory holding copies of the child and a crash-report tool.
 class Sandbox {
  public:
-  explicit Sandbox(const QString& tool = QStringLiteral(FAILURE_CRASH_REPORT)) {
+  explicit Sandbox(const QString& tool = QStringLiteral(FAILURE_CRASH_REPORT),
+                   const QString& child = kChild) {
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                             QFileDevice::ExeOther | QFileDevice::ReadGroup |
                                             QFileDevice::ExeGroup);
-    QFile::copy(kChild, path("failure_child"));
+    QFile::copy(child, path("failure_child"));
     QFile::copy(tool, path("pbroj-crash-report"));
   }
   QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -118,6 +119,7 @@ class Sandbox {
     file.write(content);
   }
   bool isValid() const { return m_dir.isValid(); }
+  QMap<QString, QString> environment;  // set for the child in addition
 
  private:
   QTemporaryDir m_dir;
@@ -134,6 +136,8 @@ Run runChild(const Sandbox& sandbox, const QStringList& arguments,
     environment.remove("QT_QPA_PLATFORM");
     environment.insert("DISPLAY", ":4095");  // no server there
   }
+  for (auto it = sandbox.environment.cbegin(); it != sandbox.environment.cend(); ++it)
+    environment.insert(it.key(), it.value());
   process.setProcessEnvironment(environment);
   if (asUser) process.setChildProcessModifier(asUser);
   process.start(sandbox.path("failure_child"), arguments);
@@ -265,6 +269,37 @@ class TestFailureReports : public QObject {
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
     QCOMPARE(run.boxes[0].windows, QStringList{"mainWindow"});
+    QCOMPARE(run.exitCode, 1);
+  }
+
+  void reportsAFailureInTheRealProgramsHandlers_data() {
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QByteArray>("what");
+    QTest::newRow("key in eMesto") << "key" << QByteArray("key");
+    QTest::newRow("click on a header section") << "header" << QByteArray("header click");
+  }
+  void reportsAFailureInTheRealProgramsHandlers() {
+    QFETCH(QString, handler);
+    QFETCH(QByteArray, what);
+    Sandbox sandbox(QStringLiteral(FAILURE_CRASH_REPORT), QStringLiteral(FAILURE_PBROJ));
+    sandbox.environment.insert("PBROJ_TEST_FAIL", handler);
+    const Run run = runChild(sandbox, {});
+    const QByteArray report = sandbox.report();
+    const QByteArray head =
+        "Error BASE/??"
+        "?  Excepcion no controlada: std::runtime_error: " +
+        what + "\r\n" +
+        calledFrom({{"failInHandler", lineOf(QStringLiteral(SEAM_SOURCE), "failInHandler")}});
+    const QByteArray tail = calledFrom(
+        {{"MAIN", lineOf(QStringLiteral(MAIN_PROCEDURE_SOURCE), "APPLICATION->Run()", false)}});
+    QVERIFY2(report.startsWith(head), report);
+    QVERIFY2(report.endsWith(tail), report);
+    // Through the event dispatch of the application object, from its loop.
+    QVERIFY2(report.contains("\r\n- Llamado desde TApplication::notify("), report);
+    QVERIFY2(report.contains("\r\n- Llamado desde TApplication::Run("), report);
+    QCOMPARE(run.boxes.size(), 1);
+    verifyErrorBox(run.boxes[0], report);
+    QCOMPARE(run.boxes[0].windows.size(), 1);  // the main window, whatever its name
     QCOMPARE(run.exitCode, 1);
   }
 

@@ -1,0 +1,61 @@
+// Test builds only: makes the real pbroj fail inside its own handlers. Once
+// the main window is on the screen, the handler of the edit eMesto (or of a
+// header click on sgSpisak, when PBROJ_TEST_FAIL is "header") is wrapped so
+// that after the real handler has run, the procedure failInHandler throws,
+// and the matching event is sent as a user would. The shipped program has
+// nothing of this.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <stdexcept>
+
+#include "tfqel.h"
+#include "tlabelededit.h"
+#include "tstringgrid.h"
+
+[[gnu::noinline]] void failInHandler(const char* which) {
+  throw std::runtime_error(which);  // at: failInHandler
+}
+
+namespace {
+
+void injectOnceShown() {
+  TFQEL* window = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TFQEL*>(widget); form && form->isVisible()) window = form;
+  if (!window) {
+    QTimer::singleShot(20, &injectOnceShown);
+    return;
+  }
+  if (qgetenv("PBROJ_TEST_FAIL") == "header") {
+    auto real = window->sgSpisak->OnHeaderClick;
+    window->sgSpisak->OnHeaderClick = [real](TStringGrid* sender, int column) {
+      real(sender, column);
+      failInHandler("header click");
+    };
+    QWidget* sections = window->sgSpisak->header()->viewport();
+    const QPoint at(window->sgSpisak->header()->sectionViewportPosition(1) + 5, 5);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QCoreApplication::postEvent(
+          sections, new QMouseEvent(type, at, sections->mapToGlobal(at), Qt::LeftButton,
+                                    Qt::LeftButton, Qt::NoModifier));
+  } else {
+    auto real = window->eMesto->OnKeyDown;
+    window->eMesto->OnKeyDown = [real](TLabeledEdit* sender, int& key) {
+      real(sender, key);
+      failInHandler("key");
+    };
+    window->eMesto->setFocus();
+    QCoreApplication::postEvent(window->eMesto,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "n"));
+  }
+}
+
+void startInjecting() { QTimer::singleShot(0, &injectOnceShown); }
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startInjecting)
