@@ -57,7 +57,7 @@ void sortOurs(benchmark::State& state, const Directory& input, SortStep step) {
   sortByColumn(measured, step.column, step.descending);
   const long allocations = allocationCount() - allocationsBefore;
   for (std::size_t n = 0; n < input.size(); ++n)
-    if (counted[n].texts != measured[n].texts)
+    if (!(counted[n] == measured[n]))
       return state.SkipWithError("the counting predicate sorts differently");
 
   for (auto _ : state) {

@@ -1,22 +1,41 @@
 #pragma once
 
 // One post office: its postal number, place and municipality, addressed by
-// position from 1. The directory is a growable array of such rows; sorting
-// moves whole rows and never touches a text.
+// position from 1. A row is a handle to its own three texts: moving or
+// swapping rows, as the sorts do, moves one pointer and never a text, while
+// copying a row copies its texts.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct DirectoryRow {
-  std::array<std::string, 3> texts;  // postal number, place, municipality
+class DirectoryRow {
+ public:
+  using Texts = std::array<std::string, 3>;  // postal number, place, municipality
+
+  DirectoryRow() : m_texts(std::make_unique<Texts>()) {}
+  DirectoryRow(Texts texts) : m_texts(std::make_unique<Texts>(std::move(texts))) {}
+  DirectoryRow(const DirectoryRow& other) : m_texts(std::make_unique<Texts>(*other.m_texts)) {}
+  DirectoryRow& operator=(const DirectoryRow& other) {
+    if (this != &other) *m_texts = *other.m_texts;
+    return *this;
+  }
+  // A row moved from holds no texts until it is assigned again.
+  DirectoryRow(DirectoryRow&&) noexcept = default;
+  DirectoryRow& operator=(DirectoryRow&&) noexcept = default;
 
   // Field at 1-based `position` (1 postal number, 2 place, 3 municipality).
-  const std::string& field(int position) const { return texts[position - 1]; }
-};
+  const std::string& field(int position) const { return (*m_texts)[position - 1]; }
+  const Texts& texts() const { return *m_texts; }
 
-// Swaps two rows text by text; cheaper than the three whole-row moves of
-// the generic std::swap, and found by the sorts through argument lookup.
-inline void swap(DirectoryRow& a, DirectoryRow& b) noexcept { a.texts.swap(b.texts); }
+  friend bool operator==(const DirectoryRow& a, const DirectoryRow& b) {
+    return a.texts() == b.texts();
+  }
+  friend void swap(DirectoryRow& a, DirectoryRow& b) noexcept { a.m_texts.swap(b.m_texts); }
+
+ private:
+  std::unique_ptr<Texts> m_texts;
+};
 
 using Directory = std::vector<DirectoryRow>;

@@ -14,8 +14,8 @@ namespace {
 struct RowFromTable {
   const PostOffice& office;
   operator DirectoryRow() const {
-    return DirectoryRow{
-        {std::string(office.number), std::string(office.place), std::string(office.municipality)}};
+    return DirectoryRow(DirectoryRow::Texts{std::string(office.number), std::string(office.place),
+                                            std::string(office.municipality)});
   }
 };
 

@@ -12,14 +12,25 @@
 namespace sort_keys_detail {
 // Upper-case form of every 8-bit code (defined in sort_keys.cpp).
 extern const std::array<unsigned char, 256> kUpperCaseLatin1;
+
+inline bool isDigits5(const char* text) {
+  for (int n = 0; n < 5; ++n)
+    if (text[n] < '0' || text[n] > '9') return false;
+  return true;
+}
 }  // namespace sort_keys_detail
 
 // Returns the postal number of `row` (field 1) as a decimal integer: the
 // value of its leading digits, 0 when it does not begin with a digit. The
 // table's numbers have five digits, so the value is 11000 to 38267.
 inline int postalNumberValue(const DirectoryRow& row) {
+  const std::string& text = row.field(1);
+  // Every number of the table has five digits: the common case unrolled.
+  if (text.size() == 5 && sort_keys_detail::isDigits5(text.data()))
+    return (text[0] - '0') * 10000 + (text[1] - '0') * 1000 + (text[2] - '0') * 100 +
+           (text[3] - '0') * 10 + (text[4] - '0');
   int value = 0;
-  for (const char c : row.texts[0]) {
+  for (const char c : text) {
     if (c < '0' || c > '9') break;
     value = value * 10 + (c - '0');
   }

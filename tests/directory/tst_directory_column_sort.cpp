@@ -154,7 +154,7 @@ class TestColumnSort : public QObject {
     QCOMPARE(directory.size(), start.size());
     sortByPostalNumber(directory);
     for (std::size_t n = 0; n < start.size(); ++n)
-      QVERIFY2(directory[n].texts == start[n].texts, bytes(start[n].field(1)));
+      QVERIFY2(directory[n] == start[n], bytes(start[n].field(1)));
   }
 
   void unknownColumnKeepsTheOrder_data() {
