@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -182,19 +181,6 @@ void TStringGrid::applySelection(const GridSelection& before) {
   }
   if (Row() != before.row() || TopRow() != before.topRow())
     TStringGridAccessible::announceSelection(this);
-}
-
-void TStringGrid::repaintSelectedLine() {
-  if (RowCount() > 0 && VisibleLines() > 0) viewport()->update(lineRect(RowPos()));
-}
-
-void TStringGrid::syncScrollBar() {
-  QScopedValueRollback guard(m_syncingScrollBar, true);
-  QScrollBar* bar = verticalScrollBar();
-  const int last = std::max(RowCount(), 1);
-  if (bar->minimum() != 1 || bar->maximum() != last) bar->setRange(1, last);
-  bar->setPageStep(std::max(VisibleLines(), 1));
-  bar->setValue(Row());
 }
 
 void TStringGrid::updateGeometries() {

@@ -6,8 +6,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "grid_browsing.h"
 #include "tstringgrid.h"
@@ -108,4 +110,17 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
 void TStringGrid::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   repaintSelectedLine();
+}
+
+void TStringGrid::repaintSelectedLine() {
+  if (RowCount() > 0 && VisibleLines() > 0) viewport()->update(lineRect(RowPos()));
+}
+
+void TStringGrid::syncScrollBar() {
+  QScopedValueRollback guard(m_syncingScrollBar, true);
+  QScrollBar* bar = verticalScrollBar();
+  const int last = std::max(RowCount(), 1);
+  if (bar->minimum() != 1 || bar->maximum() != last) bar->setRange(1, last);
+  bar->setPageStep(std::max(VisibleLines(), 1));
+  bar->setValue(Row());
 }

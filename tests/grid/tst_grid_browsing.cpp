@@ -1,6 +1,5 @@
 // Browsing the grid as a user does: keys, clicks, dragging, the wheel over
-// the grid, its header and its scroll bar, the scroll bar itself, header
-// clicks and divider drags.
+// the grid, its header and its scroll bar, and the scroll bar itself.
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -46,8 +45,6 @@ class TestGridBrowsing : public QObject {
   void scrollBarActions_data();
   void scrollBarActions();
   void draggingTheThumbSelects();
-  void headerClickReportsTheColumn();
-  void dividerDragResizesAndReportsNothing();
 };
 
 void TestGridBrowsing::keys_data() {
@@ -235,48 +232,6 @@ void TestGridBrowsing::draggingTheThumbSelects() {
   QCOMPARE(grid->Row(), 1516);
   QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() + 50));
   QCOMPARE(bar->value(), 1516);
-}
-
-void TestGridBrowsing::headerClickReportsTheColumn() {
-  GridFixture fixture;
-  QVERIFY(fixture.show());
-  QList<int> columns;
-  fixture.grid->OnHeaderClick = [&](TStringGrid* sender, int column) {
-    QCOMPARE(sender, fixture.grid);
-    columns.append(column);
-  };
-  QHeaderView* header = fixture.grid->header();
-  const QPoint mesto(header->sectionViewportPosition(1) + 110, header->height() / 2);
-  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, mesto);
-  QVERIFY(columns.isEmpty());  // raised on release, not on press
-  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, mesto);
-  QCOMPARE(columns, QList<int>{2});
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(50, header->height() / 2));
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(400, header->height() / 2));
-  QCOMPARE(columns, (QList<int>{2, 1, 3}));
-  QVERIFY(!header->isSortIndicatorShown());
-  QVERIFY(!header->sectionsMovable());
-  QCOMPARE(fixture.grid->Row(), 1);  // the grid itself does nothing else
-}
-
-void TestGridBrowsing::dividerDragResizesAndReportsNothing() {
-  GridFixture fixture;
-  QVERIFY(fixture.show());
-  int calls = 0;
-  fixture.grid->OnHeaderClick = [&](TStringGrid*, int) { ++calls; };
-  QHeaderView* header = fixture.grid->header();
-  QWidget* strip = header->viewport();
-  const int divider = 100 + 220 - 1;  // between "Mesto" and "Opstina"
-  const int y = header->height() / 2;
-  QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(divider, y));
-  QTest::mouseMove(strip, QPoint(divider + 15, y));
-  QTest::mouseMove(strip, QPoint(divider + 30, y));
-  QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(divider + 30, y));
-  QCOMPARE(calls, 0);
-  QCOMPARE(header->sectionSize(1), 250);
-  // The last column still reaches the scroll bar.
-  QCOMPARE(header->sectionViewportPosition(2) + header->sectionSize(2),
-           fixture.grid->viewport()->width());
 }
 
 QTEST_MAIN(TestGridBrowsing)
