@@ -1,0 +1,79 @@
+// The soak run: random user events through the real main window, each
+// seed's run the same every time, with every invariant of the directory,
+// the grid, the lookups, the sorts and the edits checked after each event.
+// PBROJ_SOAK_SEED runs that one seed only, PBROJ_SOAK_EVENTS sets the
+// number of events of each run, so that a failure can be replayed.
+
+#include <QTest>
+#include <memory>
+
+#include "postal_directory.h"
+#include "soak_reference.h"
+#include "soak_session.h"
+#include "tapplication.h"
+#include "tfqel.h"
+
+namespace {
+
+QtMessageHandler g_testLog = nullptr;
+
+// The offscreen platform cannot raise a window, and says so for every wait
+// message; thousands of such lines would bury the soak's own output.
+void dropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text == QLatin1String("This plugin does not support raise()")) return;
+  g_testLog(type, context, text);
+}
+
+}  // namespace
+
+class TestSoak : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void randomEvents_data();
+  void randomEvents();
+
+ private:
+  TFQEL* m_window = nullptr;  // owned by the application
+  std::unique_ptr<SoakReference> m_reference;
+};
+
+void TestSoak::initTestCase() {
+  g_testLog = qInstallMessageHandler(dropRaiseWarnings);
+  APPLICATION->CreateForm(m_window);
+  m_window->showFirstTime(StartupShow::Normal);
+  QVERIFY(QTest::qWaitForWindowActive(m_window));
+  QCOMPARE(APTTBROJ->size(), std::size_t{1516});
+  m_reference = std::make_unique<SoakReference>(*APTTBROJ);
+}
+
+void TestSoak::randomEvents_data() {
+  QTest::addColumn<qulonglong>("seed");
+  QTest::addColumn<int>("events");
+  bool ok = false;
+  int events = qEnvironmentVariableIntValue("PBROJ_SOAK_EVENTS", &ok);
+  if (!ok) events = 7500;
+  const QByteArray replay = qgetenv("PBROJ_SOAK_SEED");
+  if (!replay.isEmpty()) {
+    QTest::newRow("replay") << replay.toULongLong() << events;
+    return;
+  }
+  for (const qulonglong seed : {1ULL, 20261218ULL, 0x5EEDULL, 987654321ULL})
+    QTest::addRow("seed %llu", seed) << seed << events;
+}
+
+void TestSoak::randomEvents() {
+  QFETCH(qulonglong, seed);
+  QFETCH(int, events);
+  const QString fault = runSoak(m_window, *m_reference, seed, events);
+  QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  TestSoak test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_soak.moc"
