@@ -9,64 +9,17 @@
 // to SECONDS (default 10) for one to appear, and sends it the close request. Exit code: 0 when
 // sent, 1 when no such window appeared in time, 2 on bad arguments or no display, 3 when the
 // window does not take WM_DELETE_WINDOW.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
+
+#include "x11_windows.h"
 
 namespace {
-
-// Returns the window's title: _NET_WM_NAME when set, else WM_NAME, else an empty text.
-std::string windowTitle(Display* display, Window window) {
-  const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count,
-                         &after, &data) == Success &&
-      data != nullptr && type == utf8 && format == 8) {
-    title.assign(reinterpret_cast<const char*>(data), count);
-  }
-  if (data != nullptr) XFree(data);
-  if (!title.empty()) return title;
-  XTextProperty text;
-  if (XGetWMName(display, window, &text) != 0 && text.value != nullptr) {
-    title.assign(reinterpret_cast<const char*>(text.value), text.nitems);
-    XFree(text.value);
-  }
-  return title;
-}
-
-// Returns the first viewable window under `parent` (depth first, parent included) titled
-// `title`, or None when there is none. Frames of a window manager are searched through.
-Window findWindow(Display* display, Window parent, const std::string& title) {
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, parent, &attributes) != 0 &&
-      attributes.map_state == IsViewable && windowTitle(display, parent) == title) {
-    return parent;
-  }
-  Window root = None;
-  Window up = None;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) return None;
-  Window found = None;
-  for (unsigned int i = 0; i < count && found == None; ++i) {
-    found = findWindow(display, children[i], title);
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
 
 // Returns true when the window lists WM_DELETE_WINDOW among its WM_PROTOCOLS.
 bool takesDeleteWindow(Display* display, Window window, Atom deleteWindow) {
@@ -79,9 +32,6 @@ bool takesDeleteWindow(Display* display, Window window, Atom deleteWindow) {
   }
   return takes;
 }
-
-// Ignores errors from windows that vanish while the tree is searched.
-int ignoreError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
@@ -102,15 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "close-window: cannot open display\n");
     return 2;
   }
-  XSetErrorHandler(ignoreError);
-
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<long>(waitSeconds * 1000));
-  Window window = None;
-  while ((window = findWindow(display, DefaultRootWindow(display), title)) == None &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  const Window window = waitForWindow(display, title, waitSeconds);
   if (window == None) {
     std::fprintf(stderr, "close-window: no window titled \"%s\"\n", title.c_str());
     XCloseDisplay(display);

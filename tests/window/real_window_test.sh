@@ -2,10 +2,11 @@
 # The real program on an X server without a window manager: the window's
 # title, client size, centred place and icon; a close request ends it with
 # exit code 0 and nothing written; command-line arguments change nothing.
-# Usage: real_window_test.sh PBROJ CLOSE_WINDOW (run under with-xvfb.sh)
+# Usage: real_window_test.sh PBROJ CLOSE_WINDOW WINDOW_PROBE (run under with-xvfb.sh)
 set -u
 pbroj=$1
 close_window=$2
+probe=$3
 title="Kodavir - Brelkom - Varnok"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -24,29 +25,19 @@ run_once() {
   shift
   "$work/bin/pbroj" "$@" >"$log" 2>&1 &
   local pid=$!
-  local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
-  if [ -z "$window" ]; then
+  local geometry
+  geometry=$("$probe" geometry "$title")
+  if [ -z "$geometry" ]; then
     fail "$label: no window appeared"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     return
   fi
-  local info
-  info=$(xwininfo -id "$window")
-  local x y w h
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
-  h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
-  [ "$w x $h" = "544 x 276" ] || fail "$label: client area $w x $h, not 544 x 276"
-  # 1280x1024 screen, no frame: ((1280 - 544) / 2, (1024 - 276) / 2)
-  [ "$x,$y" = "368,374" ] || fail "$label: window at $x,$y, not centred at 368,374"
-  local name
-  name=$(xdotool getwindowname "$window")
-  [ "$name" = "$title" ] || fail "$label: title '$name'"
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' ||
-    fail "$label: no 32 by 32 icon on the window"
+  # 1280x1024 screen, no frame: centred at ((1280 - 544) / 2, (1024 - 276) / 2)
+  [ "$geometry" = "368,374 544x276" ] || fail "$label: window at $geometry, not 368,374 544x276"
+  local icon
+  icon=$("$probe" icon "$title")
+  [ "$icon" = "32x32" ] || fail "$label: icon '$icon', not 32x32"
 
   "$close_window" "$title" || fail "$label: close request not delivered"
   local code=0

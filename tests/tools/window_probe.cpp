@@ -1,0 +1,90 @@
+// window-probe: reads what the X server knows of a top-level window, for the
+// tests that check the real program and for the run script's screenshot.
+//
+// Usage: window-probe geometry TITLE     prints "X,Y WIDTHxHEIGHT" on the root
+//        window-probe icon TITLE         prints the size of its first icon, "WxH"
+//        window-probe shot TITLE FILE    saves what the window shows as a PNG
+// Waits up to 10 seconds for a viewable window titled exactly TITLE. Exit
+// code: 0 done, 1 no such window (or no icon), 2 bad arguments or no display.
+
+// Qt's headers go first: Xlib's macros (Bool, Status) break them.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "x11_windows.h"
+
+namespace {
+
+int printGeometry(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
+  int x = 0;
+  int y = 0;
+  Window child = None;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  std::printf("%d,%d %dx%d\n", x, y, attributes.width, attributes.height);
+  return 0;
+}
+
+int printIconSize(Display* display, Window window) {
+  const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  int result = 1;
+  if (XGetWindowProperty(display, window, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32 && count == 2) {
+    const auto* size = reinterpret_cast<const unsigned long*>(data);
+    std::printf("%lux%lu\n", size[0], size[1]);
+    result = 0;
+  }
+  if (data != nullptr) XFree(data);
+  return result;
+}
+
+int saveShot(int argc, char** argv, Window window, const char* file) {
+  QGuiApplication application(argc, argv);
+  const QPixmap shot = application.primaryScreen()->grabWindow(window);
+  return !shot.isNull() && shot.save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool shot = argc == 4 && std::strcmp(argv[1], "shot") == 0;
+  const bool other =
+      argc == 3 && (std::strcmp(argv[1], "geometry") == 0 || std::strcmp(argv[1], "icon") == 0);
+  if (!shot && !other) {
+    std::fprintf(stderr, "usage: window-probe geometry|icon TITLE | shot TITLE FILE\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "window-probe: cannot open display\n");
+    return 2;
+  }
+  const Window window = waitForWindow(display, argv[2], 10);
+  int result = 1;
+  if (window == None) {
+    std::fprintf(stderr, "window-probe: no window titled \"%s\"\n", argv[2]);
+  } else if (shot) {
+    result = saveShot(argc, argv, window, argv[3]);
+  } else if (std::strcmp(argv[1], "geometry") == 0) {
+    result = printGeometry(display, window);
+  } else {
+    result = printIconSize(display, window);
+  }
+  XCloseDisplay(display);
+  return result;
+}
