@@ -1,0 +1,203 @@
+// The main window on a real X server at the scale factor QT_SCALE_FACTOR
+// names (1, 1.5 or 2): the same logical layout as at scale 1, ten whole
+// lines in the list, every text drawn whole and, at 2, at full resolution;
+// and the texts that assistive tools read from the edits and the status bar.
+
+#include <QAccessible>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+
+#include "ink_extent.h"
+#include "tapplication.h"
+#include "tfqel.h"
+#include "tlabelededit.h"
+#include "tstatusbar.h"
+#include "tstatuspanel.h"
+#include "tstringgrid.h"
+
+class HiDpiWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void scaleIsApplied();
+  void controlBounds_data();
+  void controlBounds();
+  void listShowsTenLines();
+  void textsDrawnWhole_data();
+  void textsDrawnWhole();
+  void accessibleTexts_data();
+  void accessibleTexts();
+
+ private:
+  TFQEL* m_window = nullptr;  // owned by the application
+  qreal m_scale = 1;
+  QImage m_grab;  // the whole window in device pixels
+};
+
+void HiDpiWindowTest::initTestCase() {
+  bool ok = false;
+  m_scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble(&ok);
+  QVERIFY(ok);
+  APPLICATION->CreateForm(m_window);
+  m_window->showFirstTime(StartupShow::Normal);
+  QVERIFY(QTest::qWaitForWindowExposed(m_window));
+  m_window->sgSpisak->setRow(1);
+  QCoreApplication::processEvents();
+  const QPixmap grab = m_window->grab();
+  QCOMPARE(grab.devicePixelRatio(), m_scale);
+  m_grab = grab.toImage().convertToFormat(QImage::Format_RGB32);
+  m_grab.setDevicePixelRatio(1);  // address it in device pixels
+  const QString shots = qEnvironmentVariable("PBROJ_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) m_grab.save(QStringLiteral("%1/hidpi-%2.png").arg(shots).arg(m_scale));
+}
+
+void HiDpiWindowTest::scaleIsApplied() {
+  QCOMPARE(m_window->devicePixelRatioF(), m_scale);
+  QCOMPARE(m_window->size(), QSize(544, 276));
+  QCOMPARE(m_grab.size(), QSize(qRound(544 * m_scale), qRound(276 * m_scale)));
+}
+
+void HiDpiWindowTest::controlBounds_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QRect>("expected");
+  const QFontMetrics metrics(QApplication::font());
+  QCOMPARE(metrics.height(), 13);  // logical pixels, whatever the scale
+  const auto labelAt = [&](int left, const QString& text) {
+    return QRect(left, 24 - 3 - metrics.height(), metrics.horizontalAdvance(text),
+                 metrics.height());
+  };
+  QTest::newRow("postal label") << "ePBroj:label" << labelAt(8, "Postanski broj:");
+  QTest::newRow("ePBroj") << "ePBroj" << QRect(8, 24, 97, 21);
+  QTest::newRow("place label") << "eMesto:label" << labelAt(112, "Mesto:");
+  QTest::newRow("eMesto") << "eMesto" << QRect(112, 24, 120, 21);
+  QTest::newRow("municipality label") << "eOpstina:label" << labelAt(336, "Opstina:");
+  QTest::newRow("eOpstina") << "eOpstina" << QRect(336, 24, 120, 21);
+  QTest::newRow("sgSpisak") << "sgSpisak" << QRect(8, 56, 537, 193);
+  QTest::newRow("StatusBar") << "StatusBar" << QRect(0, 257, 544, 19);
+  QTest::newRow("StatusL") << "StatusL" << QRect(0, 0, 120, 19);
+  QTest::newRow("StatusC") << "StatusC" << QRect(120, 0, 290, 19);
+  QTest::newRow("StatusR") << "StatusR" << QRect(410, 0, 134, 19);
+}
+
+void HiDpiWindowTest::controlBounds() {
+  QFETCH(QString, control);
+  QFETCH(QRect, expected);
+  QWidget* widget = nullptr;
+  if (control.endsWith(":label"))
+    widget = m_window->findChild<TLabeledEdit*>(control.section(':', 0, 0))->EditLabel();
+  else
+    widget = m_window->findChild<QWidget*>(control);
+  QVERIFY(widget);
+  QCOMPARE(widget->geometry(), expected);
+}
+
+void HiDpiWindowTest::listShowsTenLines() {
+  const TStringGrid* grid = m_window->sgSpisak;
+  QCOMPARE(grid->VisibleLines(), 10);
+  QCOMPARE(grid->RowHeight(), 16);
+  QCOMPARE(grid->headerHeight(), 17);
+  QCOMPARE(grid->header()->sectionSize(0), 100);
+  QCOMPARE(grid->header()->sectionSize(1), 220);
+  QCOMPARE(grid->lineRect(10).bottom() < grid->viewport()->height(), true);
+  QCOMPARE(grid->TopRow(), 1);
+}
+
+void HiDpiWindowTest::textsDrawnWhole_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QRect>("area");  // logical window coordinates the text must lie in
+  QTest::addColumn<QFont>("font");
+
+  const auto inWindow = [this](const QWidget* widget, const QRect& rect) {
+    return QRect(widget->mapTo(m_window, rect.topLeft()), rect.size());
+  };
+  const TStringGrid* grid = m_window->sgSpisak;
+  const QHeaderView* header = grid->header();
+  for (int column = 1; column <= 3; ++column) {
+    const int left = header->sectionViewportPosition(column - 1);
+    const QRect section(left + 3, 2, header->sectionSize(column - 1) - 6, header->height() - 4);
+    QTest::newRow(qPrintable(QStringLiteral("caption %1").arg(column)))
+        << grid->caption(column) << inWindow(header->viewport(), section) << header->font();
+    // Row 2 is not selected: dark text on the window colour, like a caption.
+    const QRect line = grid->lineRect(2);
+    const QRect cell(left + 1, line.top() + 1, header->sectionSize(column - 1) - 2,
+                     line.height() - 2);
+    QTest::newRow(qPrintable(QStringLiteral("row 2 column %1").arg(column)))
+        << grid->cellText(2, column) << inWindow(grid->viewport(), cell) << grid->font();
+  }
+  for (const TStatusPanel* panel : m_window->StatusBar->panels())
+    QTest::newRow(qPrintable(panel->objectName()))
+        << panel->text() << inWindow(panel, panel->rect().adjusted(2, 2, -2, -2)) << panel->font();
+  for (const TLabeledEdit* edit : {m_window->ePBroj, m_window->eMesto, m_window->eOpstina}) {
+    const QLabel* label = edit->EditLabel();
+    // The label is exactly as wide as its text; look a little beyond it.
+    QTest::newRow(qPrintable(label->text()))
+        << label->text() << label->geometry().adjusted(-2, -2, 2, 2) << label->font();
+  }
+}
+
+void HiDpiWindowTest::textsDrawnWhole() {
+  QFETCH(QString, text);
+  QFETCH(QRect, area);
+  QFETCH(QFont, font);
+  QVERIFY(!text.isEmpty());
+  const QRect device =
+      QRectF(QPointF(area.topLeft()) * m_scale, QSizeF(area.size()) * m_scale).toAlignedRect();
+  const QRect drawn = inkBox(m_grab, device);
+  QVERIFY2(!drawn.isEmpty(), "no ink at all");
+  // The same text at scale 1, scaled up, is the measure of a whole text.
+  const QRect whole = inkBox(referenceText(text, font, 1), QRect(0, 0, 10000, 10000));
+  const double tolerance = 2 + 0.06 * whole.width() * m_scale;
+  const QString sizes = QStringLiteral("drawn %1x%2 device pixels, expected %3x%4 (scale 1: %5x%6)")
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(whole.width() * m_scale)
+                            .arg(whole.height() * m_scale)
+                            .arg(whole.width())
+                            .arg(whole.height());
+  QVERIFY2(std::abs(drawn.width() - whole.width() * m_scale) <= tolerance, qPrintable(sizes));
+  QVERIFY2(
+      std::abs(drawn.height() - whole.height() * m_scale) <= 2 + 0.15 * whole.height() * m_scale,
+      qPrintable(sizes));
+  // Not cut at the area's edges: a clipped text ends on the clip line.
+  QVERIFY2(drawn.left() > device.left() && drawn.right() < device.right(), qPrintable(sizes));
+  if (m_scale == 2) {
+    // Drawn at full resolution, not doubled from a picture of scale 1.
+    const double share = sharpBlockShare(m_grab, drawn);
+    QVERIFY2(share > 0.15, qPrintable(QStringLiteral("sharp share %1").arg(share)));
+  }
+}
+
+void HiDpiWindowTest::accessibleTexts_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("ePBroj") << "ePBroj"
+                          << "Postanski broj:";
+  QTest::newRow("eMesto") << "eMesto"
+                          << "Mesto:";
+  QTest::newRow("eOpstina") << "eOpstina"
+                            << "Opstina:";
+  QTest::newRow("StatusL") << "StatusL" << m_window->StatusL->text();
+  QTest::newRow("StatusC") << "StatusC"
+                           << "BESPLATAN PROGRAM";
+  QTest::newRow("StatusR") << "StatusR" << m_window->StatusR->text();
+}
+
+void HiDpiWindowTest::accessibleTexts() {
+  QFETCH(QString, control);
+  QFETCH(QString, name);
+  QWidget* widget = m_window->findChild<QWidget*>(control);
+  QVERIFY(widget);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  QVERIFY(accessible);
+  QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  HiDpiWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hidpi_window.moc"
