@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# startup_memory.sh PBROJ METER_DIR [ROUNDS]
+#
+# Launch to the end of the first paint, and the idle memory after it, of
+# pbroj and of qt-minimal (an empty Qt window of the same size), on one
+# private Xvfb, alternating the two programs round by round (the order
+# flips every round) after one warm-up round of each. Prints the meter's
+# "run ..." lines, labelled pbroj and qt-minimal, for pbroj_bench_summary.
+#
+# METER_DIR holds xfirstpaint and qt-minimal (built by the first-paint
+# meter's build.sh). The meter times the first top-level window the program
+# maps: for pbroj that is the wait message, which the main window, centred
+# and larger, covers when it appears; the paint end, taken after 200 ms
+# without damage in that rectangle, is therefore the end of the main
+# window's first paint.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+pbroj=${1:?usage: startup_memory.sh PBROJ METER_DIR [ROUNDS]}
+meter=${2:?usage: startup_memory.sh PBROJ METER_DIR [ROUNDS]}
+rounds=${3:-15}
+for tool in "$meter/xfirstpaint" "$meter/qt-minimal" "$pbroj"; do
+  [ -x "$tool" ] || { echo "startup_memory.sh: $tool is missing" >&2; exit 1; }
+done
+
+measure() {  # LABEL WARM COMMAND: one run (or one warm-up run) of COMMAND
+  local label=$1 warm=$2
+  shift 2
+  local runs=(-n 1)
+  [ "$warm" = warm ] && runs=(-n 1 -W 1)
+  "$meter/xfirstpaint" "${runs[@]}" -q 50 -Q 200 -w 500 -p 100 -l "$label" -- "$@" |
+    grep '^run ' | grep -v 'warm=1' || true
+}
+
+rounds_on_display() {
+  measure pbroj warm "$pbroj" >/dev/null
+  measure qt-minimal warm "$meter/qt-minimal" >/dev/null
+  for ((round = 1; round <= rounds; ++round)); do
+    if ((round % 2)); then
+      measure pbroj - "$pbroj"
+      measure qt-minimal - "$meter/qt-minimal"
+    else
+      measure qt-minimal - "$meter/qt-minimal"
+      measure pbroj - "$pbroj"
+    fi
+  done
+}
+
+export -f measure rounds_on_display
+export meter pbroj rounds
+"$here/../tests/tools/with-xvfb.sh" bash -c rounds_on_display
