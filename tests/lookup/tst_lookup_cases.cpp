@@ -76,6 +76,27 @@ void LookupCasesTest::keysSelectRows_data() {
       {"1009 24411"}, "HORGOS ");
   add("Down after HORGOS", place, "HORGOS", -1, 0, {named(Qt::Key_Down)}, {none}, "HORGOS");
   add("F3 after beog", place, "beog", -1, 0, {named(Qt::Key_F3)}, {"1 11000"}, "beog");
+  add("F1 into the empty place edit", place, "", -1, 0, {named(Qt::Key_F1)}, {"118 11213"}, "");
+  add("F11 into the empty place edit", place, "", -1, 0, {named(Qt::Key_F11)}, {"124 11225"}, "");
+  add("F11 into the empty municipality edit", municipality, "", -1, 0, {named(Qt::Key_F11)},
+      {"7 11050"}, "");
+  add("F12 after novi", place, "novi", -1, 0, {named(Qt::Key_F12)}, {none}, "novi");
+  add("F13 after novi", place, "novi", -1, 0, {named(Qt::Key_F13)}, {none}, "novi");
+  add("Shift+Down after HORGOS and a blank", place, "HORGOS ", -1, 0,
+      {named(Qt::Key_Down, Qt::ShiftModifier)}, {"1009 24411"}, "HORGOS ");
+  add("Ctrl+Delete at the end of BANAT", place, "BANAT", -1, 0,
+      {named(Qt::Key_Delete, Qt::ControlModifier)}, {"880 23216"}, "BANAT");
+  add("Shift+Tab after novi", place, "novi", -1, 0,
+      {withText(Qt::Key_Backtab, Qt::ShiftModifier, QString())}, {none}, "novi");
+  add("Ctrl+A after novi", place, "novi", -1, 0, {withText(Qt::Key_A, Qt::ControlModifier, "\x01")},
+      {none}, "novi");
+  add("keypad 2 then 1", postal, "", -1, 0,
+      {withText(Qt::Key_2, Qt::KeypadModifier, "2"), withText(Qt::Key_1, Qt::KeypadModifier, "1")},
+      {none, "643 21101"}, "21");
+  add("keypad End with Num Lock off", postal, "21", -1, 0, {named(Qt::Key_End, Qt::KeypadModifier)},
+      {none}, "21");
+  add("Backspace in the postal edit", postal, "21", -1, 0, {named(Qt::Key_Backspace)}, {none}, "2");
+  add("Delete in the postal edit", postal, "21", 0, 0, {named(Qt::Key_Delete)}, {none}, "1");
 
   add("2 then 1 into the postal edit", postal, "0", -1, 0, typed("21"), {none, "643 21101"},
       "021");  // the value is 21: the zero goes when the edit loses the focus

@@ -82,6 +82,8 @@ void LookupQuietKeysTest::keyLeavesTheRow_data() {
       {"Ctrl+X", withText(Qt::Key_X, ctrl, "\x18"), "", "novi"},
       {"Ctrl+V", withText(Qt::Key_V, ctrl, "\x16"), "SAD", "SAD"},
       {"Shift+Insert pastes", named(Qt::Key_Insert, shift), "SAD", "SAD"},
+      {"Ctrl+I", withText(Qt::Key_I, ctrl, "\t"), "novi", "SAD"},
+      {"Ctrl+M", withText(Qt::Key_M, ctrl, "\r"), "novi", "SAD"},
   };
   for (const QString edit : {"eMesto", "eOpstina"})
     for (const Case& c : cases)

@@ -3,6 +3,7 @@
 // moved there, and the next lookup takes the first match in the new order.
 // Each test starts from a fresh program in a process of its own.
 
+#include <QHeaderView>
 #include <QTest>
 
 #include "fresh_process.h"
@@ -22,6 +23,8 @@ class SortingViewTest : public QObject {
   void row500StaysAcrossSort();
   void lookupAfterSortFindsFirstInNewOrder_data();
   void lookupAfterSortFindsFirstInNewOrder();
+  void otherButtonsDoNotSort_data();
+  void otherButtonsDoNotSort();
 
  private:
   // The entries on the lines `first` to `last`, as "postal|place|municipality".
@@ -111,6 +114,30 @@ void SortingViewTest::lookupAfterSortFindsFirstInNewOrder() {
   typeInto(target, text);
   const TStringGrid* grid = m_window->sgSpisak;
   QCOMPARE(QStringLiteral("%1 %2").arg(grid->Row()).arg(grid->cellText(grid->Row(), 1)), found);
+}
+
+void SortingViewTest::otherButtonsDoNotSort_data() {
+  QTest::addColumn<int>("button");
+  QTest::newRow("right button") << int(Qt::RightButton);
+  QTest::newRow("middle button") << int(Qt::MiddleButton);
+}
+
+void SortingViewTest::otherButtonsDoNotSort() {
+  if (!inFreshProcess()) return runInFreshProcess();
+  QFETCH(int, button);
+  TStringGrid* grid = m_window->sgSpisak;
+  const QStringList before = shownRows(grid);
+  HeaderClicker clicker(grid);
+  for (int column = 1; column <= 3; ++column)
+    QTest::mouseClick(clicker.header()->viewport(), Qt::MouseButton(button), Qt::NoModifier,
+                      clicker.sectionPoint(column));
+  QCOMPARE(clicker.shown(), 0);
+  QCOMPARE(shownRows(grid), before);
+  // The toggle did not move either: the next left click sorts ascending.
+  clicker.click(2);
+  QCOMPARE(clicker.shown(), 1);
+  const QString broken = orderBroken(grid, QStringLiteral("ascending 2"));
+  QVERIFY2(broken.isEmpty(), qPrintable(broken));
 }
 
 int main(int argc, char** argv) {
