@@ -119,12 +119,18 @@ void HiDpiWindowTest::textsDrawnWhole_data() {
     const QRect section(left + 3, 2, header->sectionSize(column - 1) - 6, header->height() - 4);
     QTest::newRow(qPrintable(QStringLiteral("caption %1").arg(column)))
         << grid->caption(column) << inWindow(header->viewport(), section) << header->font();
-    // Row 2 is not selected: dark text on the window colour, like a caption.
-    const QRect line = grid->lineRect(2);
-    const QRect cell(left + 1, line.top() + 1, header->sectionSize(column - 1) - 2,
-                     line.height() - 2);
-    QTest::newRow(qPrintable(QStringLiteral("row 2 column %1").arg(column)))
-        << grid->cellText(2, column) << inWindow(grid->viewport(), cell) << grid->font();
+    // Line 1 holds the selected row, line 2 an ordinary one, line 10 the
+    // last whole line above the bottom of the list.
+    for (int lineNumber : {1, 2, 10}) {
+      const QRect line = grid->lineRect(lineNumber);
+      // Two pixels off the line's edges: at 1.5 the highlight's edges fall
+      // between device pixels and are blended with the background.
+      const QRect cell(left + 1, line.top() + 2, header->sectionSize(column - 1) - 2,
+                       line.height() - 4);
+      const int row = grid->TopRow() + lineNumber - 1;
+      QTest::newRow(qPrintable(QStringLiteral("line %1 column %2").arg(lineNumber).arg(column)))
+          << grid->cellText(row, column) << inWindow(grid->viewport(), cell) << grid->font();
+    }
   }
   for (const TStatusPanel* panel : m_window->StatusBar->panels())
     QTest::newRow(qPrintable(panel->objectName()))
