@@ -187,6 +187,15 @@ void LookupCasesTest::keysSelectRows() {
     if (m_probe->rowWhenTextChanged()) QCOMPARE(*m_probe->rowWhenTextChanged(), grid->Row());
   }
   QCOMPARE(target->text(), after);
+  // The lookup never takes the focus; Tab, Enter and Down move it on to
+  // the next control, Shift+Tab and Up back to the previous one.
+  const QStringList order = {"eMesto", "eOpstina", "sgSpisak", "ePBroj"};
+  const int last = keys.last().key;
+  int step = 0;
+  if (last == Qt::Key_Tab || last == Qt::Key_Return || last == Qt::Key_Down) step = 1;
+  if (last == Qt::Key_Backtab || last == Qt::Key_Up) step = -1;
+  const QString focus = order[(order.indexOf(edit) + step + order.size()) % order.size()];
+  QCOMPARE(QApplication::focusWidget()->objectName(), focus);
   QVERIFY(m_window->isVisible());
 }
 
