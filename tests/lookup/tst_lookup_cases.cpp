@@ -187,6 +187,10 @@ void LookupCasesTest::keysSelectRows() {
     if (m_probe->rowWhenTextChanged()) QCOMPARE(*m_probe->rowWhenTextChanged(), grid->Row());
   }
   QCOMPARE(target->text(), after);
+  // Nothing searches later on, when the edit has applied the key.
+  grid->setRow(kParkedRow);
+  QCoreApplication::processEvents();
+  QCOMPARE(grid->Row(), kParkedRow);
   // The lookup never takes the focus; Tab, Enter and Down move it on to
   // the next control, Shift+Tab and Up back to the previous one.
   const QStringList order = {"eMesto", "eOpstina", "sgSpisak", "ePBroj"};
