@@ -182,6 +182,18 @@ bool readStartup(const QString& path, std::map<std::string, StartupRuns>& byLabe
   return true;
 }
 
+// The text floor's own line: how far one label alone is from qt-minimal.
+void printTextFloor(const StartupRuns& floorRuns, const StartupRuns& reference) {
+  if (floorRuns.paintEndMs.empty() || reference.paintEndMs.empty()) return;
+  const double launch = median(floorRuns.paintEndMs);
+  const double minimal = median(reference.paintEndMs);
+  line("  for comparison: qt-minimal plus one label (text floor)", format("%.1f ms", launch),
+       format("%.1f ms", minimal), format("%.2fx", launch / minimal), "-");
+  const double extra = (median(floorRuns.rssKb) - median(reference.rssKb)) / 1024;
+  line("  for comparison: its idle RSS", format("%.2f MiB", median(floorRuns.rssKb) / 1024),
+       format("%.2f MiB", median(reference.rssKb) / 1024), format("%+.2f MiB", extra), "-");
+}
+
 void printStartup(const StartupRuns& ours, const StartupRuns& reference) {
   if (ours.paintEndMs.empty() || reference.paintEndMs.empty()) {
     line("launch to the end of the main window's first paint", "no runs", "no runs", "-", "-");
@@ -203,8 +215,6 @@ void printStartup(const StartupRuns& ours, const StartupRuns& reference) {
   };
   memory("idle RSS after the first paint", ours.rssKb, reference.rssKb);
   memory("idle PSS after the first paint", ours.pssKb, reference.pssKb);
-  std::printf("# start-up: %zu runs of pbroj, %zu of qt-minimal (medians); %d and %d failed\n",
-              ours.paintEndMs.size(), reference.paintEndMs.size(), ours.failed, reference.failed);
 }
 
 }  // namespace
@@ -237,6 +247,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     printStartup(byLabel["pbroj"], byLabel["qt-minimal"]);
+    printTextFloor(byLabel["text-floor"], byLabel["qt-minimal"]);
+    const StartupRuns& ours = byLabel["pbroj"];
+    const StartupRuns& minimal = byLabel["qt-minimal"];
+    std::printf(
+        "# start-up: medians of %zu runs of pbroj and %zu of qt-minimal; %d and %d failed\n",
+        ours.paintEndMs.size(), minimal.paintEndMs.size(), ours.failed, minimal.failed);
   }
   return 0;
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# startup_memory.sh PBROJ METER_DIR [ROUNDS]
+# startup_memory.sh PBROJ METER_DIR [ROUNDS [TEXT_FLOOR]]
 #
 # Launch to the end of the first paint, and the idle memory after it, of
 # pbroj and of qt-minimal (an empty Qt window of the same size), on one
-# private Xvfb, alternating the two programs round by round (the order
-# flips every round) after one warm-up round of each. Prints the meter's
-# "run ..." lines, labelled pbroj and qt-minimal, for pbroj_bench_summary.
+# private Xvfb, alternating the programs round by round (the order flips
+# every round) after one warm-up round of each. With TEXT_FLOOR (the
+# program pbroj_bench_text_floor: qt-minimal plus one label) that window
+# takes part in every round as well. Prints the meter's "run ..." lines,
+# labelled pbroj, qt-minimal and text-floor, for pbroj_bench_summary.
 #
 # METER_DIR holds xfirstpaint and qt-minimal (built by the first-paint
 # meter's build.sh). The meter times the first top-level window the program
@@ -18,7 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 pbroj=${1:?usage: startup_memory.sh PBROJ METER_DIR [ROUNDS]}
 meter=${2:?usage: startup_memory.sh PBROJ METER_DIR [ROUNDS]}
 rounds=${3:-15}
-for tool in "$meter/xfirstpaint" "$meter/qt-minimal" "$pbroj"; do
+floor=${4:-}
+for tool in "$meter/xfirstpaint" "$meter/qt-minimal" "$pbroj" ${floor:+"$floor"}; do
   [ -x "$tool" ] || { echo "startup_memory.sh: $tool is missing" >&2; exit 1; }
 done
 
@@ -34,17 +37,21 @@ measure() {  # LABEL WARM COMMAND: one run (or one warm-up run) of COMMAND
 rounds_on_display() {
   measure pbroj warm "$pbroj" >/dev/null
   measure qt-minimal warm "$meter/qt-minimal" >/dev/null
+  [ -n "$floor" ] && measure text-floor warm "$floor" >/dev/null
   for ((round = 1; round <= rounds; ++round)); do
     if ((round % 2)); then
       measure pbroj - "$pbroj"
       measure qt-minimal - "$meter/qt-minimal"
+      [ -n "$floor" ] && measure text-floor - "$floor"
     else
+      [ -n "$floor" ] && measure text-floor - "$floor"
       measure qt-minimal - "$meter/qt-minimal"
       measure pbroj - "$pbroj"
     fi
   done
+  return 0
 }
 
 export -f measure rounds_on_display
-export meter pbroj rounds
+export meter pbroj rounds floor
 "$here/../tests/tools/with-xvfb.sh" bash -c rounds_on_display
