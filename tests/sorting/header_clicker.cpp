@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 
 #include "messagedlg.h"
 #include "tstringgrid.h"
