@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "summary_table.h"
+
 namespace {
 
 struct Figure {
@@ -44,34 +46,13 @@ constexpr double kMemoryMaxExtraMiB = 6.0;
 constexpr double kCallsPerRowLow = 9.0;
 constexpr double kCallsPerRowHigh = 13.0;
 
-// Returns the median of `values`; 0 for none.
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 double microseconds(double value, const QString& unit) {
-  if (unit == QLatin1String("ns")) return value / 1e3;
-  if (unit == QLatin1String("ms")) return value * 1e3;
-  if (unit == QLatin1String("s")) return value * 1e6;
-  return value;
+  const double scale = unit == QLatin1String("ns")   ? 1e-3
+                       : unit == QLatin1String("ms") ? 1e3
+                       : unit == QLatin1String("s")  ? 1e6
+                                                     : 1;
+  return value * scale;
 }
-
-void line(const std::string& what, const std::string& ours, const std::string& reference,
-          const std::string& ratio, const std::string& aim) {
-  std::printf("%-62s | %12s | %12s | %8s | %s\n", what.c_str(), ours.c_str(), reference.c_str(),
-              ratio.c_str(), aim.c_str());
-}
-
-std::string format(const char* pattern, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
-
-std::string verdict(const std::string& aim, bool met) { return aim + (met ? ": met" : ": MISSED"); }
 
 // Adds the iteration runs of the `fileNumber`-th JSON file to `figures`,
 // and each new figure to `order`.
@@ -182,39 +163,42 @@ bool readStartup(const QString& path, std::map<std::string, StartupRuns>& byLabe
   return true;
 }
 
-// The text floor's own line: how far one label alone is from qt-minimal.
-void printTextFloor(const StartupRuns& floorRuns, const StartupRuns& reference) {
-  if (floorRuns.paintEndMs.empty() || reference.paintEndMs.empty()) return;
-  const double launch = median(floorRuns.paintEndMs);
-  const double minimal = median(reference.paintEndMs);
-  line("  for comparison: qt-minimal plus one label (text floor)", format("%.1f ms", launch),
-       format("%.1f ms", minimal), format("%.2fx", launch / minimal), "-");
-  const double extra = (median(floorRuns.rssKb) - median(reference.rssKb)) / 1024;
-  line("  for comparison: its idle RSS", format("%.2f MiB", median(floorRuns.rssKb) / 1024),
-       format("%.2f MiB", median(reference.rssKb) / 1024), format("%+.2f MiB", extra), "-");
-}
-
-void printStartup(const StartupRuns& ours, const StartupRuns& reference) {
-  if (ours.paintEndMs.empty() || reference.paintEndMs.empty()) {
+// Prints launch time and idle memory of pbroj against qt-minimal, then the
+// text floor (qt-minimal plus one label) for comparison, when it ran.
+void printStartup(std::map<std::string, StartupRuns>& byLabel) {
+  const StartupRuns& ours = byLabel["pbroj"];
+  const StartupRuns& minimal = byLabel["qt-minimal"];
+  const StartupRuns& text = byLabel["text-floor"];
+  if (ours.paintEndMs.empty() || minimal.paintEndMs.empty()) {
     line("launch to the end of the main window's first paint", "no runs", "no runs", "-", "-");
     return;
   }
-  const double launch = median(ours.paintEndMs);
-  const double floor = median(reference.paintEndMs);
-  line("launch to the end of the main window's first paint, Xvfb", format("%.1f ms", launch),
-       format("%.1f ms", floor), format("%.2fx", launch / floor),
-       verdict(format("<= %.1fx", kStartupMaxRatio), launch <= kStartupMaxRatio * floor));
-  const auto memory = [](const char* what, const std::vector<double>& a,
-                         const std::vector<double>& b) {
+  const auto launch = [&](const char* what, const StartupRuns& runs, bool withAim) {
+    const double ms = median(runs.paintEndMs);
+    const double floor = median(minimal.paintEndMs);
+    line(what, format("%.1f ms", ms), format("%.1f ms", floor), format("%.2fx", ms / floor),
+         withAim ? verdict(format("<= %.1fx", kStartupMaxRatio), ms <= kStartupMaxRatio * floor)
+                 : "-");
+  };
+  const auto memory = [&](const char* what, const std::vector<double>& a,
+                          const std::vector<double>& b, bool withAim) {
     const double oursMiB = median(a) / 1024;
     const double referenceMiB = median(b) / 1024;
     const double extra = oursMiB - referenceMiB;
     line(what, format("%.2f MiB", oursMiB), format("%.2f MiB", referenceMiB),
          format("%+.2f MiB", extra),
-         verdict(format("<= +%.0f MiB", kMemoryMaxExtraMiB), extra <= kMemoryMaxExtraMiB));
+         withAim ? verdict(format("<= +%.0f MiB", kMemoryMaxExtraMiB), extra <= kMemoryMaxExtraMiB)
+                 : "-");
   };
-  memory("idle RSS after the first paint", ours.rssKb, reference.rssKb);
-  memory("idle PSS after the first paint", ours.pssKb, reference.pssKb);
+  launch("launch to the end of the main window's first paint, Xvfb", ours, true);
+  memory("idle RSS after the first paint", ours.rssKb, minimal.rssKb, true);
+  memory("idle PSS after the first paint", ours.pssKb, minimal.pssKb, true);
+  if (!text.paintEndMs.empty()) {
+    launch("  for comparison: qt-minimal plus one label (text floor)", text, false);
+    memory("  for comparison: its idle RSS", text.rssKb, minimal.rssKb, false);
+  }
+  std::printf("# start-up: medians of %zu runs of pbroj and %zu of qt-minimal; %d and %d failed\n",
+              ours.paintEndMs.size(), minimal.paintEndMs.size(), ours.failed, minimal.failed);
 }
 
 }  // namespace
@@ -246,13 +230,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "pbroj_bench_summary: cannot read %s\n", qPrintable(startup));
       return 1;
     }
-    printStartup(byLabel["pbroj"], byLabel["qt-minimal"]);
-    printTextFloor(byLabel["text-floor"], byLabel["qt-minimal"]);
-    const StartupRuns& ours = byLabel["pbroj"];
-    const StartupRuns& minimal = byLabel["qt-minimal"];
-    std::printf(
-        "# start-up: medians of %zu runs of pbroj and %zu of qt-minimal; %d and %d failed\n",
-        ours.paintEndMs.size(), minimal.paintEndMs.size(), ours.failed, minimal.failed);
+    printStartup(byLabel);
   }
   return 0;
 }
