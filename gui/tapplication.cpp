@@ -32,8 +32,9 @@ TApplication::~TApplication() {
 }
 
 void TApplication::setTitle(const QString& title) {
+  // Kept here, not handed to Qt as the display name: Qt would write that
+  // name as the title of every untitled window, the wait message included.
   m_title = title;
-  setApplicationDisplayName(title);
 }
 
 void TApplication::adoptForm(TForm* form) {

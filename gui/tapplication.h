@@ -25,7 +25,8 @@ class TApplication : public QApplication {
   int Language() const { return m_language; }
   void setLanguage(int language) { m_language = language; }
 
-  // The program's title, the text of its entry in the task bar.
+  // The program's title. Its task-bar entry shows the main window's
+  // caption, which the program sets to the same text.
   QString Title() const { return m_title; }
   void setTitle(const QString& title);
 

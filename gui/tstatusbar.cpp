@@ -1,8 +1,8 @@
 #include "tstatusbar.h"
 
 #include <QEvent>
-#include <algorithm>
 #include <QSizeGrip>
+#include <algorithm>
 
 #include "tstatuspanel.h"
 

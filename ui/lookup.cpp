@@ -20,7 +20,6 @@ int findPostalNumber(const Directory& directory, int value, int key) {
 }
 
 int findName(const Directory& directory, int position, const QString& text, int key) {
-  const std::string searchText =
-      nameSearchText(toEightBit(text), static_cast<unsigned char>(key));
+  const std::string searchText = nameSearchText(toEightBit(text), static_cast<unsigned char>(key));
   return firstRowStartingWith(directory, position, searchText);
 }

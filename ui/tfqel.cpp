@@ -61,8 +61,8 @@ TFQEL::TFQEL(TApplication* owner) : TForm(owner) {
   sgSpisak = new TStringGrid(this);
   sgSpisak->setObjectName(QStringLiteral("sgSpisak"));
   sgSpisak->SetBounds(8, 56, 537, 193);
-  sgSpisak->setHeader({QStringLiteral("Postanski broj"), QStringLiteral("Mesto"),
-                       QStringLiteral("Opstina")});
+  sgSpisak->setHeader(
+      {QStringLiteral("Postanski broj"), QStringLiteral("Mesto"), QStringLiteral("Opstina")});
   sgSpisak->setRowSelect(true);
   sgSpisak->setScrollBars(2);
   sgSpisak->setSizes({100, 220, 200});

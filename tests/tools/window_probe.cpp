@@ -1,11 +1,12 @@
 // window-probe: reads what the X server knows of a top-level window, for the
 // tests that check the real program and for the run script's screenshot.
 //
-// Usage: window-probe geometry TITLE     prints "X,Y WIDTHxHEIGHT" on the root
-//        window-probe icon TITLE         prints the size of its first icon, "WxH"
-//        window-probe shot TITLE FILE    saves what the window shows as a PNG
-// Waits up to 10 seconds for a viewable window titled exactly TITLE. Exit
-// code: 0 done, 1 no such window (or no icon), 2 bad arguments or no display.
+// Usage: window-probe [--wait SECONDS] geometry TITLE   prints "X,Y WIDTHxHEIGHT"
+//        window-probe [--wait SECONDS] icon TITLE       prints its first icon's "WxH"
+//        window-probe [--wait SECONDS] shot TITLE FILE  saves what it shows as a PNG
+// Waits up to SECONDS (default 10) for a viewable window titled exactly TITLE.
+// Exit code: 0 done, 1 no such window (or no icon), 2 bad arguments or no
+// display.
 
 // Qt's headers go first: Xlib's macros (Bool, Status) break them.
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -62,11 +64,19 @@ int saveShot(int argc, char** argv, Window window, const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  double waitSeconds = 10;
+  if (argc > 3 && std::strcmp(argv[1], "--wait") == 0) {
+    waitSeconds = std::atof(argv[2]);
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   const bool shot = argc == 4 && std::strcmp(argv[1], "shot") == 0;
   const bool other =
       argc == 3 && (std::strcmp(argv[1], "geometry") == 0 || std::strcmp(argv[1], "icon") == 0);
   if (!shot && !other) {
-    std::fprintf(stderr, "usage: window-probe geometry|icon TITLE | shot TITLE FILE\n");
+    std::fprintf(stderr,
+                 "usage: window-probe [--wait SECONDS] geometry|icon TITLE | shot TITLE FILE\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -74,7 +84,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window-probe: cannot open display\n");
     return 2;
   }
-  const Window window = waitForWindow(display, argv[2], 10);
+  const Window window = waitForWindow(display, argv[2], waitSeconds);
   int result = 1;
   if (window == None) {
     std::fprintf(stderr, "window-probe: no window titled \"%s\"\n", argv[2]);

@@ -59,7 +59,8 @@ void MainWindowLayoutTest::controlBounds_data() {
   QCOMPARE(line, 13);  // the font every layout below is measured in
   const auto labelAt = [](int left, const QString& text) {
     const QFontMetrics metrics(QApplication::font());
-    return QRect(left, 24 - 3 - metrics.height(), metrics.horizontalAdvance(text), metrics.height());
+    return QRect(left, 24 - 3 - metrics.height(), metrics.horizontalAdvance(text),
+                 metrics.height());
   };
   QTest::newRow("postal label") << "ePBroj:label" << labelAt(8, "Postanski broj:");
   QTest::newRow("ePBroj") << "ePBroj" << QRect(8, 24, 97, 21);

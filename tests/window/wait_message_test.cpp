@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -12,8 +13,8 @@
 #include "messagedlg.h"
 #include "postal_directory.h"
 #include "tapplication.h"
-#include "tfqel.h"
 #include "tform.h"
+#include "tfqel.h"
 #include "tstringgrid.h"
 
 namespace {
@@ -55,6 +56,7 @@ class WaitMessageTest : public QObject {
   void clampedToTheScreen_data();
   void clampedToTheScreen();
   void destroyRemovesItAtOnce();
+  void noTitleOnTheScreen();
   void onlyTheWaitType();
   void buildAndSortsRunUnderIt();
 };
@@ -102,7 +104,8 @@ void WaitMessageTest::clampedToTheScreen_data() {
   QTest::addColumn<bool>("leftAtZero");
   QTest::addColumn<bool>("topAtZero");
   QTest::newRow("wider than the screen") << QString(400, QLatin1Char('W')) << true << false;
-  QTest::newRow("taller than the screen") << QStringLiteral("line\n").repeated(120) << false << true;
+  QTest::newRow("taller than the screen")
+      << QStringLiteral("line\n").repeated(120) << false << true;
 }
 
 void WaitMessageTest::clampedToTheScreen() {
@@ -125,6 +128,20 @@ void WaitMessageTest::destroyRemovesItAtOnce() {
   QVERIFY(message.isNull());
   for (QWidget* window : QApplication::topLevelWidgets())
     QVERIFY(window->objectName() != QStringLiteral("waitMessage") || !window->isVisible());
+}
+
+void WaitMessageTest::noTitleOnTheScreen() {
+  // With the program's title set, the X server still knows no window of that
+  // title while only the wait message is up: the message has no title text.
+  const QString title = QStringLiteral("Kodavir - Brelkom - Varnok");
+  APPLICATION->setTitle(title);
+  TWaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  QProcess probe;
+  probe.start(qEnvironmentVariable("PBROJ_WINDOW_PROBE"),
+              {QStringLiteral("--wait"), QStringLiteral("0.5"), QStringLiteral("geometry"), title});
+  QVERIFY(probe.waitForFinished(10000));
+  message->Destroy();
+  QCOMPARE(probe.exitCode(), 1);
 }
 
 void WaitMessageTest::onlyTheWaitType() {

@@ -27,10 +27,10 @@ void WindowPlacementTest::centring_data() {
   QTest::addColumn<QSize>("frame");
   QTest::addColumn<QPoint>("expected");
   QTest::newRow("no frame") << QRect(0, 0, 1280, 1024) << QSize(544, 276) << QPoint(368, 374);
-  QTest::newRow("title bar and border") << QRect(0, 0, 1280, 1024) << QSize(552, 306)
-                                        << QPoint(364, 359);
-  QTest::newRow("odd remainder rounds down") << QRect(0, 0, 1025, 769) << QSize(544, 276)
-                                             << QPoint(240, 246);
+  QTest::newRow("title bar and border")
+      << QRect(0, 0, 1280, 1024) << QSize(552, 306) << QPoint(364, 359);
+  QTest::newRow("odd remainder rounds down")
+      << QRect(0, 0, 1025, 769) << QSize(544, 276) << QPoint(240, 246);
   QTest::newRow("narrower screen") << QRect(0, 0, 400, 1024) << QSize(544, 276) << QPoint(0, 374);
   QTest::newRow("lower screen") << QRect(0, 0, 1280, 200) << QSize(544, 276) << QPoint(368, 0);
   QTest::newRow("smaller screen") << QRect(0, 0, 320, 240) << QSize(544, 276) << QPoint(0, 0);
