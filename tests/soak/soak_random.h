@@ -21,9 +21,7 @@ class SoakRandom {
 
   // A number from 0 to n - 1; 0 when n is 1 or less. The modulo bias of a
   // 64-bit draw over ranges this small is far below anything a run notices.
-  int below(int n) {
-    return n <= 1 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n));
-  }
+  int below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 
   // A number from low to high, both included; low when high < low.
   int between(int low, int high) { return high < low ? low : low + below(high - low + 1); }

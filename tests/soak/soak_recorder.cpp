@@ -24,6 +24,7 @@ SoakRecorder::SoakRecorder(TFQEL* window)
     call.rowPosBefore = sender->RowPos();
     m_sequence.push_back(QStringLiteral("header %1").arg(column));
     original(sender, column);
+    m_sequence.push_back(QStringLiteral("header %1 done").arg(column));
     call.toggleAfter = SORT_TOGGLE;
     call.rowAfter = sender->Row();
     call.rowPosAfter = sender->RowPos();

@@ -51,8 +51,9 @@ class SoakRecorder {
   std::vector<HeaderClickCall> takeHeaderClicks();
 
   // The key-down calls and header clicks in one sequence of texts, in the
-  // order they happened, e.g. "eMesto 110" or "header 2": the order of
-  // processing that the load test compares.
+  // order they happened, e.g. "eMesto 110", or "header 2" and "header 2
+  // done" around a click's handler (so that a nested event shows): the
+  // order of processing that the load test compares.
   const std::vector<QString>& sequence() const { return m_sequence; }
   void clearSequence() { m_sequence.clear(); }
 

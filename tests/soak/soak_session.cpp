@@ -12,6 +12,22 @@
 #include "tlabelededit.h"
 #include "tstringgrid.h"
 
+namespace {
+
+QtMessageHandler g_nextHandler = nullptr;
+
+void dropRaiseWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text == QLatin1String("This plugin does not support raise()")) return;
+  if (g_nextHandler) g_nextHandler(type, context, text);
+}
+
+}  // namespace
+
+void dropRaiseWarnings() {
+  QtMessageHandler previous = qInstallMessageHandler(dropRaiseWarning);
+  if (previous != dropRaiseWarning) g_nextHandler = previous;
+}
+
 void restoreStartupState(TFQEL* window) {
   window->showNormal();
   window->resize(544, 276);

@@ -11,6 +11,11 @@
 class SoakReference;
 class TFQEL;
 
+// Leaves out of the test log the offscreen platform's warning that it
+// cannot raise a window, which every wait message would add; every other
+// message goes on to the handler installed before.
+void dropRaiseWarnings();
+
 // Puts `window` back as start-up leaves it: the sort toggle false, the
 // directory built anew in postal order with row 1 selected, empty edits
 // (the postal-number edit showing 0), the design sizes, the focus in the

@@ -13,19 +13,6 @@
 #include "tapplication.h"
 #include "tfqel.h"
 
-namespace {
-
-QtMessageHandler g_testLog = nullptr;
-
-// The offscreen platform cannot raise a window, and says so for every wait
-// message; thousands of such lines would bury the soak's own output.
-void dropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text == QLatin1String("This plugin does not support raise()")) return;
-  g_testLog(type, context, text);
-}
-
-}  // namespace
-
 class TestSoak : public QObject {
   Q_OBJECT
 
@@ -40,7 +27,7 @@ class TestSoak : public QObject {
 };
 
 void TestSoak::initTestCase() {
-  g_testLog = qInstallMessageHandler(dropRaiseWarnings);
+  dropRaiseWarnings();
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
   QVERIFY(QTest::qWaitForWindowActive(m_window));
