@@ -112,7 +112,7 @@ class TestLoad : public QObject {
  private slots:
   void initTestCase();
   void burstEqualsOneByOne();
-  void keyQueuedBehindAClickWaitsForItsSort();
+  void clickQueuedBehindAClickWaitsForItsSort();
 
  private:
   // Runs `inputs` from the start-up state, queued all at once or one by one.
@@ -181,19 +181,19 @@ void TestLoad::burstEqualsOneByOne() {
   QVERIFY2(firstDifference.isEmpty(), qPrintable(firstDifference));
 }
 
-// The smallest case of the burst's fault: a click on "Mesto" and then the
-// key n, both queued before either is processed. The key must be handled
-// after the sort's handler has returned, not inside it.
-void TestLoad::keyQueuedBehindAClickWaitsForItsSort() {
+// The smallest case of the burst's fault: two header clicks, both queued
+// before either is processed. The second must be handled after the first
+// one's handler has returned, not inside it.
+void TestLoad::clickQueuedBehindAClickWaitsForItsSort() {
   restoreStartupState(m_window);
   SoakRecorder recorder(m_window);
   InputQueue queue(m_window);
   queue.queue(QueuedInput{{}, 2});
-  queue.queue(QueuedInput{{Qt::Key_N, {}, QStringLiteral("n")}, 0});
+  queue.queue(QueuedInput{{}, 3});
   QVERIFY(InputQueue::drain());
   const QStringList handled(recorder.sequence().begin(), recorder.sequence().end());
   QEXPECT_FAIL("", "the wait message processes queued input inside its handler", Abort);
-  QCOMPARE(handled, (QStringList{"header 2", "header 2 done", "eMesto 110"}));
+  QCOMPARE(handled, (QStringList{"header 2", "header 2 done", "header 3", "header 3 done"}));
 }
 
 int main(int argc, char** argv) {
