@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -12,7 +14,11 @@
 TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {}
 
 void TForm::setIconResource(const QString& name) {
-  setWindowIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(name)));
+  // Read as the PNG it is: left to guess the format, Qt would load every
+  // image-format plugin (and libjpeg with them) to probe the file first.
+  QImageReader reader(QStringLiteral(":/icons/%1.png").arg(name), "png");
+  reader.setAutoDetectImageFormat(false);
+  setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
 }
 
 void TForm::fireOnCreate(TApplication* sender) {
