@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "postal_directory.h"
 #include "soak_checker.h"
 #include "soak_driver.h"
 #include "soak_recorder.h"
@@ -39,6 +40,22 @@ void restoreStartupState(TFQEL* window) {
   window->ePBroj->setValue(0);
   window->eMesto->setFocus();
   QCoreApplication::processEvents();
+}
+
+QString describeState(const TFQEL* window) {
+  QStringList parts;
+  for (const TLabeledEdit* edit : {window->ePBroj, window->eMesto, window->eOpstina})
+    parts.append(QLatin1Char('"') + edit->text() + QLatin1Char('"'));
+  const TStringGrid* grid = window->sgSpisak;
+  parts.append(QStringLiteral("Row %1 RowPos %2 TopRow %3 toggle %4")
+                   .arg(grid->Row())
+                   .arg(grid->RowPos())
+                   .arg(grid->TopRow())
+                   .arg(SORT_TOGGLE));
+  QStringList numbers;
+  for (const DirectoryRow& row : *APTTBROJ) numbers.append(QString::fromLatin1(row.field(1)));
+  parts.append(numbers.join(QLatin1Char(' ')));
+  return parts.join(QLatin1Char('\n'));
 }
 
 QString runSoak(TFQEL* window, const SoakReference& reference, std::uint64_t seed, int events) {

@@ -22,6 +22,11 @@ void dropRaiseWarnings();
 // place edit.
 void restoreStartupState(TFQEL* window);
 
+// A text that tells the window's state apart: the three edits' texts, the
+// grid's Row, RowPos and TopRow, the sort toggle and the directory's order
+// (its postal numbers); equal texts mean equal states.
+QString describeState(const TFQEL* window);
+
 // Drives `window` with `events` random events drawn from `seed`, checking
 // it against `reference` after each. Returns empty when every check held,
 // otherwise the fault with the seed, the number of the event, the last

@@ -20,6 +20,7 @@ class TestSoak : public QObject {
   void initTestCase();
   void randomEvents_data();
   void randomEvents();
+  void aSeedAlwaysGivesTheSameRun();
 
  private:
   TFQEL* m_window = nullptr;  // owned by the application
@@ -55,6 +56,17 @@ void TestSoak::randomEvents() {
   QFETCH(int, events);
   const QString fault = runSoak(m_window, *m_reference, seed, events);
   QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// The replay that a failure message offers relies on this: the same seed
+// and number of events end in the same state, and another seed does not.
+void TestSoak::aSeedAlwaysGivesTheSameRun() {
+  QVERIFY(runSoak(m_window, *m_reference, 77, 800).isEmpty());
+  const QString first = describeState(m_window);
+  QVERIFY(runSoak(m_window, *m_reference, 77, 800).isEmpty());
+  QCOMPARE(describeState(m_window), first);
+  QVERIFY(runSoak(m_window, *m_reference, 78, 800).isEmpty());
+  QVERIFY(describeState(m_window) != first);
 }
 
 int main(int argc, char** argv) {
