@@ -10,11 +10,9 @@
 # labelled pbroj, qt-minimal and text-floor, for pbroj_bench_summary.
 #
 # METER_DIR holds xfirstpaint and qt-minimal (built by the first-paint
-# meter's build.sh). The meter times the first top-level window the program
-# maps: for pbroj that is the wait message, which the main window, centred
-# and larger, covers when it appears; the paint end, taken after 200 ms
-# without damage in that rectangle, is therefore the end of the main
-# window's first paint.
+# meter's build.sh). For pbroj the meter follows the window titled like the
+# main window, not the first one mapped, which is the wait message; the
+# paint end is the last damage in it before 200 ms without any.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 pbroj=${1:?usage: startup_memory.sh PBROJ METER_DIR [ROUNDS]}
@@ -30,7 +28,10 @@ measure() {  # LABEL WARM COMMAND: one run (or one warm-up run) of COMMAND
   shift 2
   local runs=(-n 1)
   [ "$warm" = warm ] && runs=(-n 1 -W 1)
-  "$meter/xfirstpaint" "${runs[@]}" -q 50 -Q 200 -w 500 -p 100 -l "$label" -- "$@" |
+  local window=()
+  [ "$label" = pbroj ] && window=(-t "Kodavir - Brelkom - Varnok")
+  "$meter/xfirstpaint" "${runs[@]}" "${window[@]}" -q 50 -Q 200 -w 500 -p 100 -l "$label" \
+    -- "$@" |
     grep '^run ' | grep -v 'warm=1' || true
 }
 
