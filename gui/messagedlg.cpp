@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "gui_error.h"
+#include "input_deferral.h"
 #include "tform.h"
 
 namespace {
@@ -23,8 +24,9 @@ constexpr int TextTop = 17;
 constexpr int ExtraWidth = 76;
 constexpr int ExtraHeight = 35;
 
-// Lets the window system map and expose `window` without taking any user
-// input from the queue; gives up after a second rather than hang.
+// Lets the window system map and expose `window`; input is held back
+// meanwhile (window-system input by the flag, queued input by the message's
+// InputDeferral). Gives up after a second rather than hang.
 void waitUntilExposed(QWidget* window) {
   QElapsedTimer waited;
   waited.start();
@@ -38,7 +40,9 @@ void waitUntilExposed(QWidget* window) {
 }  // namespace
 
 TWaitMessage::TWaitMessage(const QString& text)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_text(new QLabel(this)) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      m_text(new QLabel(this)),
+      m_input(std::make_unique<InputDeferral>()) {
   setObjectName(QStringLiteral("waitMessage"));
 
   auto* panel = new QFrame(this);
@@ -62,9 +66,11 @@ TWaitMessage::TWaitMessage(const QString& text)
   panel->setGeometry(rect());
 }
 
+TWaitMessage::~TWaitMessage() = default;
+
 void TWaitMessage::Destroy() {
   hide();
-  QGuiApplication::sync();
+  m_input->release();
   delete this;
 }
 
@@ -78,6 +84,5 @@ TWaitMessage* MESSAGEDLG(const QString& text, int type) {
   message->activateWindow();
   waitUntilExposed(message);
   message->repaint();
-  QGuiApplication::sync();
   return message;
 }

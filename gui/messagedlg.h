@@ -5,7 +5,9 @@
 // it. It is on the screen, fully drawn, when MESSAGEDLG returns.
 
 #include <QWidget>
+#include <memory>
 
+class InputDeferral;
 class QLabel;
 
 class TWaitMessage : public QWidget {
@@ -13,15 +15,18 @@ class TWaitMessage : public QWidget {
 
  public:
   explicit TWaitMessage(const QString& text);
+  ~TWaitMessage() override;
 
   QLabel* textLabel() const { return m_text; }
 
   // Takes the message off the screen at once and frees it; the pointer is
-  // invalid afterwards.
+  // invalid afterwards. Input that was queued while the message was up is
+  // handled after it, in its order.
   void Destroy();
 
  private:
   QLabel* m_text;
+  std::unique_ptr<InputDeferral> m_input;
 };
 
 // The message type that shows a wait message.

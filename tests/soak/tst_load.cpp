@@ -173,11 +173,6 @@ void TestLoad::burstEqualsOneByOne() {
                             .arg(n + 1)
                             .arg(atOnce.handled.value(n), oneByOne.handled[n]);
   QCOMPARE(atOnce.handled.size(), oneByOne.handled.size());
-  // Known fault: MESSAGEDLG and TWaitMessage::Destroy call
-  // QGuiApplication::sync(), which processes every queued event, input
-  // included, so the burst is handled inside the first header click, each
-  // later click nesting in the one before. Remove the mark with the fix.
-  QEXPECT_FAIL("", "the wait message processes queued input inside its handler", Abort);
   QVERIFY2(firstDifference.isEmpty(), qPrintable(firstDifference));
 }
 
@@ -192,7 +187,6 @@ void TestLoad::clickQueuedBehindAClickWaitsForItsSort() {
   queue.queue(QueuedInput{{}, 3});
   QVERIFY(InputQueue::drain());
   const QStringList handled(recorder.sequence().begin(), recorder.sequence().end());
-  QEXPECT_FAIL("", "the wait message processes queued input inside its handler", Abort);
   QCOMPARE(handled, (QStringList{"header 2", "header 2 done", "header 3", "header 3 done"}));
 }
 
