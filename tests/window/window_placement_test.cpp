@@ -20,6 +20,8 @@ class WindowPlacementTest : public QObject {
   void startupRequest();
   void noRequestOnThisPlatform();
   void directoryIsInTheListBeforeTheWindowShows();
+  void firstShowHonoursTheRequest_data();
+  void firstShowHonoursTheRequest();
 };
 
 void WindowPlacementTest::centring_data() {
@@ -79,6 +81,25 @@ void WindowPlacementTest::directoryIsInTheListBeforeTheWindowShows() {
   QCOMPARE(window->sgSpisak->cellText(1, 1), QStringLiteral("11000"));
   QCOMPARE(window->sgSpisak->cellText(1, 2), QStringLiteral("BEOGRAD 6"));
   QCOMPARE(window->sgSpisak->cellText(1516, 1), QStringLiteral("38267"));
+}
+
+void WindowPlacementTest::firstShowHonoursTheRequest_data() {
+  QTest::addColumn<StartupShow>("request");
+  QTest::addColumn<Qt::WindowState>("state");
+  QTest::newRow("normal") << StartupShow::Normal << Qt::WindowNoState;
+  QTest::newRow("maximised") << StartupShow::Maximized << Qt::WindowMaximized;
+  QTest::newRow("minimised") << StartupShow::MinimizedNoActivate << Qt::WindowMinimized;
+}
+
+void WindowPlacementTest::firstShowHonoursTheRequest() {
+  QFETCH(StartupShow, request);
+  QFETCH(Qt::WindowState, state);
+  TForm form(APPLICATION);
+  form.resize(544, 276);
+  form.showFirstTime(request);
+  QCOMPARE(form.windowState(), Qt::WindowStates(state));
+  QCOMPARE(form.testAttribute(Qt::WA_ShowWithoutActivating),
+           request == StartupShow::MinimizedNoActivate);
 }
 
 int main(int argc, char** argv) {
