@@ -22,9 +22,9 @@ SoakRecorder::SoakRecorder(TFQEL* window)
     call.toggleBefore = SORT_TOGGLE;
     call.rowBefore = sender->Row();
     call.rowPosBefore = sender->RowPos();
-    m_sequence.push_back(QStringLiteral("header %1").arg(column));
+    note(QStringLiteral("header %1").arg(column));
     original(sender, column);
-    m_sequence.push_back(QStringLiteral("header %1 done").arg(column));
+    note(QStringLiteral("header %1 done").arg(column));
     call.toggleAfter = SORT_TOGGLE;
     call.rowAfter = sender->Row();
     call.rowPosAfter = sender->RowPos();
@@ -45,12 +45,16 @@ void SoakRecorder::wrap(TLabeledEdit* edit) {
     call.edit = sender->objectName();
     call.textBefore = sender->text();
     call.code = key;
-    m_sequence.push_back(QStringLiteral("%1 %2").arg(call.edit).arg(key));
+    note(QStringLiteral("%1 %2").arg(call.edit).arg(key));
     original(sender, key);
     call.codeAfter = key;
     call.rowAfter = m_window->sgSpisak->Row();
     m_keyDowns.push_back(call);
   };
+}
+
+void SoakRecorder::note(const QString& handled) {
+  if (m_keepSequence) m_sequence.push_back(handled);
 }
 
 std::vector<KeyDownCall> SoakRecorder::takeKeyDowns() { return std::exchange(m_keyDowns, {}); }

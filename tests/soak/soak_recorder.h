@@ -54,11 +54,14 @@ class SoakRecorder {
   // order they happened, e.g. "eMesto 110", or "header 2" and "header 2
   // done" around a click's handler (so that a nested event shows): the
   // order of processing that the load test compares.
+  // Kept only after keepSequence(true): a long soak would otherwise grow it
+  // without end.
   const std::vector<QString>& sequence() const { return m_sequence; }
-  void clearSequence() { m_sequence.clear(); }
+  void keepSequence(bool on) { m_keepSequence = on; }
 
  private:
   void wrap(TLabeledEdit* edit);
+  void note(const QString& handled);
 
   TFQEL* m_window;
   std::array<std::function<void(TLabeledEdit*, int&)>, 3> m_originalKeyDowns;
@@ -66,4 +69,5 @@ class SoakRecorder {
   std::vector<KeyDownCall> m_keyDowns;
   std::vector<HeaderClickCall> m_headerClicks;
   std::vector<QString> m_sequence;
+  bool m_keepSequence = false;
 };

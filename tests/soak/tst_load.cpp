@@ -134,6 +134,7 @@ WindowState TestLoad::run(const std::vector<QueuedInput>& inputs, bool allAtOnce
   WindowState state;
   {
     SoakRecorder recorder(m_window);
+    recorder.keepSequence(true);
     InputQueue queue(m_window);
     for (const QueuedInput& input : inputs) {
       queue.queue(input);
@@ -182,6 +183,7 @@ void TestLoad::burstEqualsOneByOne() {
 void TestLoad::clickQueuedBehindAClickWaitsForItsSort() {
   restoreStartupState(m_window);
   SoakRecorder recorder(m_window);
+  recorder.keepSequence(true);
   InputQueue queue(m_window);
   queue.queue(QueuedInput{{}, 2});
   queue.queue(QueuedInput{{}, 3});
