@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "ink_extent.h"
+#include "main_window_layout_table.h"
 #include "tapplication.h"
 #include "tfqel.h"
 #include "tlabelededit.h"
@@ -60,35 +61,14 @@ void HiDpiWindowTest::scaleIsApplied() {
 }
 
 void HiDpiWindowTest::controlBounds_data() {
-  QTest::addColumn<QString>("control");
-  QTest::addColumn<QRect>("expected");
-  const QFontMetrics metrics(QApplication::font());
-  QCOMPARE(metrics.height(), 13);  // logical pixels, whatever the scale
-  const auto labelAt = [&](int left, const QString& text) {
-    return QRect(left, 24 - 3 - metrics.height(), metrics.horizontalAdvance(text),
-                 metrics.height());
-  };
-  QTest::newRow("postal label") << "ePBroj:label" << labelAt(8, "Postanski broj:");
-  QTest::newRow("ePBroj") << "ePBroj" << QRect(8, 24, 97, 21);
-  QTest::newRow("place label") << "eMesto:label" << labelAt(112, "Mesto:");
-  QTest::newRow("eMesto") << "eMesto" << QRect(112, 24, 120, 21);
-  QTest::newRow("municipality label") << "eOpstina:label" << labelAt(336, "Opstina:");
-  QTest::newRow("eOpstina") << "eOpstina" << QRect(336, 24, 120, 21);
-  QTest::newRow("sgSpisak") << "sgSpisak" << QRect(8, 56, 537, 193);
-  QTest::newRow("StatusBar") << "StatusBar" << QRect(0, 257, 544, 19);
-  QTest::newRow("StatusL") << "StatusL" << QRect(0, 0, 120, 19);
-  QTest::newRow("StatusC") << "StatusC" << QRect(120, 0, 290, 19);
-  QTest::newRow("StatusR") << "StatusR" << QRect(410, 0, 134, 19);
+  QCOMPARE(QFontMetrics(QApplication::font()).height(), 13);  // logical pixels, whatever the scale
+  addMainWindowLayoutRows();
 }
 
 void HiDpiWindowTest::controlBounds() {
   QFETCH(QString, control);
   QFETCH(QRect, expected);
-  QWidget* widget = nullptr;
-  if (control.endsWith(":label"))
-    widget = m_window->findChild<TLabeledEdit*>(control.section(':', 0, 0))->EditLabel();
-  else
-    widget = m_window->findChild<QWidget*>(control);
+  QWidget* widget = layoutControl(m_window, control);
   QVERIFY(widget);
   QCOMPARE(widget->geometry(), expected);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "main_window_layout_table.h"
 #include "tapplication.h"
 #include "tfqel.h"
 #include "tlabelededit.h"
@@ -53,39 +54,18 @@ void MainWindowLayoutTest::restoreDesignSize() {
 }
 
 void MainWindowLayoutTest::controlBounds_data() {
-  QTest::addColumn<QString>("control");
-  QTest::addColumn<QRect>("expected");
-  const int line = QFontMetrics(QApplication::font()).height();
-  QCOMPARE(line, 13);  // the font every layout below is measured in
-  const auto labelAt = [](int left, const QString& text) {
-    const QFontMetrics metrics(QApplication::font());
-    return QRect(left, 24 - 3 - metrics.height(), metrics.horizontalAdvance(text),
-                 metrics.height());
-  };
-  QTest::newRow("postal label") << "ePBroj:label" << labelAt(8, "Postanski broj:");
-  QTest::newRow("ePBroj") << "ePBroj" << QRect(8, 24, 97, 21);
-  QTest::newRow("place label") << "eMesto:label" << labelAt(112, "Mesto:");
-  QTest::newRow("eMesto") << "eMesto" << QRect(112, 24, 120, 21);
-  QTest::newRow("municipality label") << "eOpstina:label" << labelAt(336, "Opstina:");
-  QTest::newRow("eOpstina") << "eOpstina" << QRect(336, 24, 120, 21);
-  QTest::newRow("sgSpisak") << "sgSpisak" << QRect(8, 56, 537, 193);
-  QTest::newRow("StatusBar") << "StatusBar" << QRect(0, 257, 544, 19);
-  QTest::newRow("StatusL") << "StatusL" << QRect(0, 0, 120, 19);
-  QTest::newRow("StatusC") << "StatusC" << QRect(120, 0, 290, 19);
-  QTest::newRow("StatusR") << "StatusR" << QRect(410, 0, 134, 19);
+  QCOMPARE(QFontMetrics(QApplication::font()).height(), 13);  // the font the layout is made for
+  addMainWindowLayoutRows();
 }
 
 void MainWindowLayoutTest::controlBounds() {
   QFETCH(QString, control);
   QFETCH(QRect, expected);
-  QWidget* widget = nullptr;
-  if (control.endsWith(":label")) {
-    const QString edit = control.section(':', 0, 0);
-    widget = m_window->findChild<TLabeledEdit*>(edit)->EditLabel();
-    QCOMPARE(widget->parentWidget(), m_window);
-  } else {
-    widget = child(control.toLatin1().constData());
-  }
+  QWidget* widget = layoutControl(m_window, control);
+  QVERIFY(widget);
+  // A label is the window's own child, not the edit's, so that it can stand
+  // outside the edit.
+  if (control.endsWith(":label")) QCOMPARE(widget->parentWidget(), m_window);
   QCOMPARE(widget->geometry(), expected);
 }
 
