@@ -20,19 +20,18 @@ GridPainter::GridPainter(const TGridModel& model, int rowHeight, QList<GridColum
       m_colours(std::move(colours)) {}
 
 GridColours GridPainter::coloursFor(const QPalette& palette, bool focused) {
+  const QColor active = palette.color(QPalette::Active, QPalette::Highlight);
+  QColor selection = active;
+  if (!focused) {
+    selection = palette.color(QPalette::Inactive, QPalette::Highlight);
+    // A palette with one highlight for both (Fusion's) would not show
+    // whether the grid has the focus.
+    if (selection == active) selection = kInactiveHighlight;
+  }
   const QPalette::ColorGroup group = focused ? QPalette::Active : QPalette::Inactive;
   return {palette.color(QPalette::Active, QPalette::Base),
-          palette.color(QPalette::Active, QPalette::Text), kGridLines,
-          palette.color(group, QPalette::Highlight),
+          palette.color(QPalette::Active, QPalette::Text), kGridLines, selection,
           palette.color(group, QPalette::HighlightedText)};
-}
-
-bool GridPainter::giveInactiveHighlight(QPalette& palette) {
-  if (palette.color(QPalette::Inactive, QPalette::Highlight) !=
-      palette.color(QPalette::Active, QPalette::Highlight))
-    return false;
-  palette.setColor(QPalette::Inactive, QPalette::Highlight, kInactiveHighlight);
-  return true;
 }
 
 QRect GridPainter::lineRect(int line, int rowHeight, int width) {

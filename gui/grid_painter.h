@@ -33,12 +33,13 @@ class GridPainter {
 
   // The colours from `palette`: Base and Text for the cells, silver grid
   // lines, and Highlight and HighlightedText of the Active group while the
-  // grid has the focus, of the Inactive group while it has not.
+  // grid has the focus, of the Inactive group while it has not. Where the
+  // two highlights are the same, the one without focus is grey (128, 128,
+  // 128, an inactive title bar), so that the selection always shows whether
+  // the grid has the focus. The palette itself is left as it is: a palette
+  // whose groups differ would make Qt repaint the whole grid whenever the
+  // window is activated or deactivated.
   static GridColours coloursFor(const QPalette& palette, bool focused);
-  // Gives `palette` a grey Inactive Highlight (128, 128, 128, an inactive
-  // title bar) where it equals the Active one, so that the selection shows
-  // whether the grid has the focus. Returns whether it changed the palette.
-  static bool giveInactiveHighlight(QPalette& palette);
 
   // The rectangle of 1-based `line` in a view `width` pixels wide. Line 1
   // starts one pixel above the view, on the header's bottom pixel row, so

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -37,6 +38,19 @@ void waitUntilExposed(QWidget* window) {
   }
 }
 
+// The style's information icon. Where the desktop names no icon theme of its
+// own, only Qt's fallback theme, the style would parse that theme's whole
+// index on disk (some 15 ms before the first paint) to find nothing and then
+// take its built-in picture; so it is asked for the built-in picture at once.
+QPixmap informationIcon(const QStyle* style, int size) {
+  const bool desktopAware = QGuiApplication::desktopSettingsAware();
+  if (QIcon::themeName() == QLatin1String("hicolor"))
+    QGuiApplication::setDesktopSettingsAware(false);
+  const QPixmap icon = style->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(size);
+  QGuiApplication::setDesktopSettingsAware(desktopAware);
+  return icon;
+}
+
 }  // namespace
 
 TWaitMessage::TWaitMessage(const QString& text)
@@ -52,7 +66,7 @@ TWaitMessage::TWaitMessage(const QString& text)
   auto* icon = new QLabel(panel);
   icon->setObjectName(QStringLiteral("waitIcon"));
   const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
+  icon->setPixmap(informationIcon(style(), iconSize));
   icon->setGeometry(IconLeft, IconTop, iconSize, iconSize);
 
   m_text->setParent(panel);

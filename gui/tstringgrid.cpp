@@ -37,7 +37,6 @@ TStringGrid::TStringGrid(QWidget* owner)
     if (!m_syncingScrollBar && value != Row()) setRow(value);
   });
   setScrollBars(3);
-  ensureDistinctInactiveHighlight();
   updateGeometries();
 }
 
@@ -216,11 +215,6 @@ QList<GridColumn> TStringGrid::columns() const {
   return result;
 }
 
-void TStringGrid::ensureDistinctInactiveHighlight() {
-  QPalette colours = palette();
-  if (GridPainter::giveInactiveHighlight(colours)) setPalette(colours);
-}
-
 void TStringGrid::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   GridPainter(*m_model, RowHeight(), columns(), GridPainter::coloursFor(palette(), hasFocus()))
@@ -238,7 +232,5 @@ void TStringGrid::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     updateGeometries();
     viewport()->update();
-  } else if (event->type() == QEvent::PaletteChange) {
-    ensureDistinctInactiveHighlight();
   }
 }

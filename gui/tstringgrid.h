@@ -121,7 +121,6 @@ class TStringGrid : public QAbstractScrollArea {
   void updateColumns();
   QList<GridColumn> columns() const;
   void syncScrollBar();
-  void ensureDistinctInactiveHighlight();
 
   TGridModel* m_model = nullptr;
   QHeaderView* m_header = nullptr;

@@ -98,8 +98,10 @@ void TestGridPaint::selectionColoursFollowTheFocus() {
   TStringGrid* grid = fixture.grid;
   const QPalette& palette = grid->palette();
   const QColor active = palette.color(QPalette::Active, QPalette::Highlight);
-  const QColor inactive = palette.color(QPalette::Inactive, QPalette::Highlight);
-  QVERIFY2(active != inactive, qPrintable(active.name() + " " + inactive.name()));
+  // Fusion has one highlight for both groups: without the focus the grid
+  // shows the grey of an inactive title bar instead.
+  QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), active);
+  const QColor inactive(128, 128, 128);
   grid->setFocus();
   QVERIFY(grid->hasFocus());
   QCOMPARE(pixel(grid->viewport()->grab().toImage(), 90, 7), active);
