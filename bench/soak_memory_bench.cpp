@@ -1,12 +1,20 @@
 // Resident memory over a long soak: 100,000 random user events through the
 // real main window (offscreen), each checked as in the soak test, with the
-// resident set size taken after every tenth of the run. The figure is the
-// growth from the end of the first tenth to the end of the run, which must
-// stay under 1 percent. Run: bench/pbroj_bench_soak_memory
+// resident set size and the heap in use taken after every tenth of the run.
+// The figure is the growth from the end of the first tenth to the end of
+// the run, which must stay under 1 percent. Each sample is taken in the
+// same state: the window and grid at their design sizes and the heap's
+// free pages given back, so that neither the window's current size nor
+// the allocator's spare pages count as growth. The run is made twice:
+// with Qt's pixmap cache as it comes (it keeps up to 10 MB of the style's
+// drawings, one per size drawn) and with that cache off, which leaves only
+// what the program itself holds. Run: bench/pbroj_bench_soak_memory
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <QPixmapCache>
 #include <QTest>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +28,7 @@
 #include "soak_session.h"
 #include "tapplication.h"
 #include "tfqel.h"
+#include "tstringgrid.h"
 
 namespace {
 
@@ -38,9 +47,30 @@ long residentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The bytes the program holds from the C heap, in KiB: what is allocated and
+// not yet freed, whether in the main heap or mapped on its own.
+long heapInUseKiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
+// Brings the window to one fixed state and gives free heap pages back, so
+// that samples taken at different points of a run compare.
+void settle() {
+  g_window->showNormal();
+  g_window->resize(544, 276);
+  g_window->sgSpisak->SetBounds(8, 56, 537, 193);
+  QCoreApplication::processEvents();
+  malloc_trim(0);
+}
+
 void soakResidentMemory(benchmark::State& state) {
+  const int pixmapCacheLimit = QPixmapCache::cacheLimit();
+  if (state.range(0) == 0) QPixmapCache::setCacheLimit(0);
+  QPixmapCache::clear();
   const SoakReference reference(*APTTBROJ);
   std::vector<long> tenths;
+  std::vector<long> heapTenths;
   for (auto _ : state) {
     restoreStartupState(g_window);
     SoakRecorder recorder(g_window);
@@ -53,23 +83,32 @@ void soakResidentMemory(benchmark::State& state) {
         state.SkipWithError(qPrintable(QStringLiteral("event %1: %2").arg(event).arg(fault)));
         return;
       }
-      if (event % (kEvents / kTenths) == 0) tenths.push_back(residentKiB());
+      if (event % (kEvents / kTenths) == 0) {
+        settle();
+        tenths.push_back(residentKiB());
+        heapTenths.push_back(heapInUseKiB());
+      }
     }
   }
+  QPixmapCache::setCacheLimit(pixmapCacheLimit);
   const double first = tenths.front();
   const double last = tenths.back();
   state.counters["rss_first_tenth_KiB"] = first;
   state.counters["rss_last_KiB"] = last;
   state.counters["growth_percent"] = first > 0 ? 100.0 * (last - first) / first : 0;
   state.counters["flat"] = first > 0 && last < first * 1.01 ? 1 : 0;
-  std::string profile;
-  for (const long kib : tenths) profile += std::to_string(kib) + " ";
-  state.SetLabel("RSS KiB after each tenth: " + profile);
+  state.counters["heap_first_tenth_KiB"] = heapTenths.front();
+  state.counters["heap_last_KiB"] = heapTenths.back();
+  std::string profile = "RSS/heap KiB after each tenth:";
+  for (std::size_t n = 0; n < tenths.size(); ++n)
+    profile += " " + std::to_string(tenths[n]) + "/" + std::to_string(heapTenths[n]);
+  state.SetLabel(profile);
 }
 
 }  // namespace
 
-BENCHMARK(soakResidentMemory)->Iterations(1)->Unit(benchmark::kSecond);
+// Argument 1: Qt's pixmap cache as it comes; 0: the cache off.
+BENCHMARK(soakResidentMemory)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
