@@ -28,6 +28,7 @@
 #include "soak_session.h"
 #include "tapplication.h"
 #include "tfqel.h"
+#include "tlabelededit.h"
 #include "tstringgrid.h"
 
 namespace {
@@ -64,9 +65,21 @@ void settle() {
   malloc_trim(0);
 }
 
+// Drops the three edits' undo histories; the texts stay as they are.
+void dropUndoHistories() {
+  for (TLabeledEdit* edit : {g_window->ePBroj, g_window->eMesto, g_window->eOpstina}) {
+    const int caret = edit->cursorPosition();
+    edit->setText(edit->text());
+    edit->setCursorPosition(caret);
+  }
+}
+
+// Argument 1: Qt's pixmap cache as it comes; 0: the cache off; 2: the cache
+// off and the edits' undo histories dropped at every sample, which leaves
+// out the two stores that grow with use (see editUndoHistory).
 void soakResidentMemory(benchmark::State& state) {
   const int pixmapCacheLimit = QPixmapCache::cacheLimit();
-  if (state.range(0) == 0) QPixmapCache::setCacheLimit(0);
+  if (state.range(0) != 1) QPixmapCache::setCacheLimit(0);
   QPixmapCache::clear();
   const SoakReference reference(*APTTBROJ);
   std::vector<long> tenths;
@@ -84,6 +97,7 @@ void soakResidentMemory(benchmark::State& state) {
         return;
       }
       if (event % (kEvents / kTenths) == 0) {
+        if (state.range(0) == 2) dropUndoHistories();
         settle();
         tenths.push_back(residentKiB());
         heapTenths.push_back(heapInUseKiB());
@@ -105,10 +119,38 @@ void soakResidentMemory(benchmark::State& state) {
   state.SetLabel(profile);
 }
 
+// The smallest case of the growth that remains: 50,000 key strokes into the
+// place edit, letters and Backspace in turn so that it never fills up. The
+// edit (a QLineEdit) keeps every change in its undo history and never trims
+// it, so the heap grows by some bytes with every stroke.
+void editUndoHistory(benchmark::State& state) {
+  constexpr int kStrokes = 50000;
+  TLabeledEdit* edit = g_window->eMesto;
+  long afterTenth = 0;
+  for (auto _ : state) {
+    restoreStartupState(g_window);
+    for (int stroke = 1; stroke <= kStrokes; ++stroke) {
+      if (edit->text().size() >= 20)
+        QTest::keyClick(edit, Qt::Key_Backspace);
+      else
+        QTest::keyClick(edit, char('a' + stroke % 26));
+      if (stroke == kStrokes / kTenths) {
+        settle();
+        afterTenth = heapInUseKiB();
+      }
+    }
+  }
+  settle();
+  const long last = heapInUseKiB();
+  state.counters["heap_first_tenth_KiB"] = afterTenth;
+  state.counters["heap_last_KiB"] = last;
+  state.counters["bytes_per_stroke"] = 1024.0 * (last - afterTenth) / (kStrokes * 0.9);
+}
+
 }  // namespace
 
-// Argument 1: Qt's pixmap cache as it comes; 0: the cache off.
-BENCHMARK(soakResidentMemory)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(soakResidentMemory)->Arg(1)->Arg(0)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(editUndoHistory)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
