@@ -5,10 +5,12 @@
 // the run, which must stay under 1 percent. Each sample is taken in the
 // same state: the window and grid at their design sizes and the heap's
 // free pages given back, so that neither the window's current size nor
-// the allocator's spare pages count as growth. The run is made twice:
-// with Qt's pixmap cache as it comes (it keeps up to 10 MB of the style's
-// drawings, one per size drawn) and with that cache off, which leaves only
-// what the program itself holds. Run: bench/pbroj_bench_soak_memory
+// the allocator's spare pages count as growth. The run is made three
+// times: with Qt's pixmap cache as it comes (it keeps up to 10 MB of the
+// style's drawings, one per size drawn), with that cache off, and with the
+// cache off and the edits' undo histories dropped at each sample, which
+// leaves what the program holds beyond the two. A last figure shows the
+// undo history's growth on its own. Run: bench/pbroj_bench_soak_memory
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
