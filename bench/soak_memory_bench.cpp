@@ -151,8 +151,11 @@ void editUndoHistory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(soakResidentMemory)->Arg(1)->Arg(0)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+// An edit keeps the room its history once took, so each figure is clean only
+// in a process of its own: --benchmark_filter=editUndoHistory, or
+// soakResidentMemory/1, /0 or /2.
 BENCHMARK(editUndoHistory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(soakResidentMemory)->Arg(2)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
