@@ -6,11 +6,12 @@
 // same state: the window and grid at their design sizes and the heap's
 // free pages given back, so that neither the window's current size nor
 // the allocator's spare pages count as growth. The run is made three
-// times: with Qt's pixmap cache as it comes (it keeps up to 10 MB of the
-// style's drawings, one per size drawn), with that cache off, and with the
-// cache off and the edits' undo histories dropped at each sample, which
-// leaves what the program holds beyond the two. A last figure shows the
-// undo history's growth on its own. Run: bench/pbroj_bench_soak_memory
+// times: with Qt's pixmap cache as the program sets it (512 KiB of the
+// style's drawings, one per size drawn; Qt's own default is 10 MB), with
+// that cache off, and with the cache off and the edits' undo histories
+// dropped at each sample, which leaves what the program holds beyond the
+// two. A last figure shows what the undo history, which the edits start
+// afresh every 256 changes, still costs. Run: bench/pbroj_bench_soak_memory
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -76,7 +77,7 @@ void dropUndoHistories() {
   }
 }
 
-// Argument 1: Qt's pixmap cache as it comes; 0: the cache off; 2: the cache
+// Argument 1: the pixmap cache as the program sets it; 0: the cache off; 2: the cache
 // off and the edits' undo histories dropped at every sample, which leaves
 // out the two stores that grow with use (see editUndoHistory).
 void soakResidentMemory(benchmark::State& state) {
@@ -122,9 +123,9 @@ void soakResidentMemory(benchmark::State& state) {
 }
 
 // The smallest case of the growth that remains: 50,000 key strokes into the
-// place edit, letters and Backspace in turn so that it never fills up. The
-// edit (a QLineEdit) keeps every change in its undo history and never trims
-// it, so the heap grows by some bytes with every stroke.
+// place edit, letters and Backspace in turn so that it never fills up. A
+// QLineEdit keeps every change in its undo history and never trims it; the
+// program's edits start it afresh every 256 changes, so the heap stays flat.
 void editUndoHistory(benchmark::State& state) {
   constexpr int kStrokes = 50000;
   TLabeledEdit* edit = g_window->eMesto;

@@ -1,6 +1,7 @@
 #include "tapplication.h"
 
 #include <QFont>
+#include <QPixmapCache>
 
 #include "failure_hook.h"
 #include "tform.h"
@@ -23,6 +24,10 @@ TApplication::TApplication(int /*argc*/, char** /*argv*/) : QApplication(g_argc,
   // pixels and characters 11 pixels high at 96 dots per inch.
   setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
   setStyle(QStringLiteral("Fusion"));
+  // The style keeps its drawings for reuse, one per size drawn, up to 10 MB
+  // by default; a window of this size needs a small part of that, and a
+  // long session of resizing would otherwise only grow the cache.
+  QPixmapCache::setCacheLimit(512);  // KiB
 }
 
 TApplication::~TApplication() {

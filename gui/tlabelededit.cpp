@@ -31,6 +31,9 @@ TLabeledEdit::TLabeledEdit(QWidget* owner) : QLineEdit(owner), m_label(new QLabe
   m_label->setBuddy(this);
   m_label->installEventFilter(this);
   setMaxLength(kMaxTextLength);
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (++m_editsSinceForgetting >= kUndoSteps) forgetUndoHistory();
+  });
   connect(this, &QObject::objectNameChanged, this, [this](const QString& name) {
     if (m_label) m_label->setObjectName(name + QStringLiteral("Label"));
   });
@@ -73,6 +76,15 @@ int TLabeledEdit::Value() const { return isNumeric() ? DigitPicture::valueOf(tex
 void TLabeledEdit::setValue(int value) {
   if (isNumeric()) value = qBound(0, value, 99999);
   setText(QString::number(value));
+}
+
+void TLabeledEdit::forgetUndoHistory() {
+  // Called right after an edit, when nothing is selected: the caret is all
+  // there is to keep.
+  const int caret = cursorPosition();
+  setText(text());  // which clears the undo history
+  setCursorPosition(caret);
+  m_editsSinceForgetting = 0;
 }
 
 bool TLabeledEdit::isNumeric() const { return m_picture && validator() == m_picture; }

@@ -16,6 +16,9 @@ class TLabeledEdit : public QLineEdit {
   Q_OBJECT
  public:
   static constexpr int kMaxTextLength = 64;
+  // QLineEdit keeps every change for undo and never trims its list; after
+  // this many changes the history starts afresh, so that memory stays flat.
+  static constexpr int kUndoSteps = 256;
   static constexpr int kLabelGap = 3;
 
   // Creates the edit and its label, both children of `owner`. The label's
@@ -75,8 +78,11 @@ class TLabeledEdit : public QLineEdit {
   Outcome raiseKeyDown(int& key);
   // Acts on a code that a handler left in place of another one.
   void processCode(int code);
+  // Starts the undo history afresh, keeping the text and the caret.
+  void forgetUndoHistory();
 
   QPointer<QLabel> m_label;
   DigitPicture* m_picture = nullptr;
   bool m_selectAllOnClick = false;
+  int m_editsSinceForgetting = 0;
 };
