@@ -29,3 +29,9 @@ bool GridFixture::show() {
   form->show();
   return QTest::qWaitForWindowExposed(form.get());
 }
+
+bool GridFixture::showActive() {
+  if (!show()) return false;
+  form->activateWindow();
+  return QTest::qWaitForWindowActive(form.get());
+}

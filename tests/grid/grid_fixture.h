@@ -19,6 +19,8 @@ struct GridFixture {
   explicit GridFixture(int rows = 1516);
   // Shows the form and waits until it is exposed.
   bool show();
+  // Shows the form, makes it the active window and waits until it is.
+  bool showActive();
 
   std::unique_ptr<QWidget> form;
   TStringGrid* grid = nullptr;

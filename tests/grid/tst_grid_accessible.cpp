@@ -133,9 +133,7 @@ void TestGridAccessible::cellsOffTheViewAreOffscreen() {
 
 void TestGridAccessible::keyMoveAnnouncesTheNewRow() {
   GridFixture fixture;
-  QVERIFY(fixture.show());
-  fixture.form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(fixture.form.get()));
+  QVERIFY(fixture.showActive());
   fixture.grid->setFocus();
   heard.clear();
   QTest::keyClick(fixture.grid, Qt::Key_Down);
@@ -149,9 +147,7 @@ void TestGridAccessible::keyMoveAnnouncesTheNewRow() {
 void TestGridAccessible::rowAssignmentAndRefreshAnnounce() {
   GridFixture fixture;
   auto* edit = new QLineEdit(fixture.form.get());
-  QVERIFY(fixture.show());
-  fixture.form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(fixture.form.get()));
+  QVERIFY(fixture.showActive());
   edit->setFocus();
   heard.clear();
   fixture.grid->setRow(700);  // as a lookup does, typing in an edit

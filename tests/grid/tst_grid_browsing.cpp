@@ -91,9 +91,7 @@ void TestGridBrowsing::tabMovesTheFocus() {
   auto* after = new QLineEdit(fixture.form.get());
   QWidget::setTabOrder(before, fixture.grid);
   QWidget::setTabOrder(fixture.grid, after);
-  QVERIFY(fixture.show());
-  fixture.form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(fixture.form.get()));
+  QVERIFY(fixture.showActive());
   fixture.grid->setFocus();
   QTest::keyClick(fixture.grid, Qt::Key_Tab);
   QVERIFY(after->hasFocus());
@@ -106,9 +104,7 @@ void TestGridBrowsing::tabMovesTheFocus() {
 void TestGridBrowsing::buttonsSelectTheLine() {
   GridFixture fixture;
   auto* edit = new QLineEdit(fixture.form.get());
-  QVERIFY(fixture.show());
-  fixture.form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(fixture.form.get()));
+  QVERIFY(fixture.showActive());
   edit->setFocus();
   TStringGrid* grid = fixture.grid;
   placeSelection(grid, 505, 500);

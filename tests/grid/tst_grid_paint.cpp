@@ -42,12 +42,6 @@ class PaintSpy : public QObject {
   }
 };
 
-bool showActive(GridFixture& fixture) {
-  if (!fixture.show()) return false;
-  fixture.form->activateWindow();
-  return QTest::qWaitForWindowActive(fixture.form.get());
-}
-
 }  // namespace
 
 class TestGridPaint : public QObject {
@@ -64,7 +58,7 @@ class TestGridPaint : public QObject {
 
 void TestGridPaint::gridLinesAndSelection() {
   GridFixture fixture;
-  QVERIFY(showActive(fixture));
+  QVERIFY(fixture.showActive());
   TStringGrid* grid = fixture.grid;
   grid->setFocus();
   const QImage image = grid->viewport()->grab().toImage();
@@ -94,7 +88,7 @@ void TestGridPaint::gridLinesAndSelection() {
 void TestGridPaint::selectionColoursFollowTheFocus() {
   GridFixture fixture;
   auto* edit = new QLineEdit(fixture.form.get());
-  QVERIFY(showActive(fixture));
+  QVERIFY(fixture.showActive());
   TStringGrid* grid = fixture.grid;
   const QPalette& palette = grid->palette();
   const QColor active = palette.color(QPalette::Active, QPalette::Highlight);
