@@ -7,9 +7,16 @@
 #include "main_procedure.h"
 #include "tapplication.h"
 
+#ifdef _WIN32
+#include "bundled_font.h"
+#endif
+
 int main(int argc, char** argv) {
   installDefaultErrorHandler();
   TApplication application(argc, argv);
+#ifdef _WIN32
+  loadBundledFonts();
+#endif
   try {
     MAIN();
   } catch (...) {

@@ -18,6 +18,13 @@
 #include "report_file.h"
 #include "report_text.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "wide_path.h"
+#endif
+
 namespace {
 
 std::string g_executable;
@@ -34,9 +41,27 @@ std::string readStandardInput() {
   return input;
 }
 
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "\\/";
+
+// The executable's path, from the wide command line: argv holds it only in
+// the ANSI code page, which may not have its letters.
+std::string executableArgument(char**) {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  const std::string path = arguments && count == 2 ? utf8FromWide(arguments[1]) : std::string();
+  LocalFree(arguments);
+  return path;
+}
+#else
+constexpr const char* kPathSeparators = "/";
+
+std::string executableArgument(char** argv) { return argv[1]; }
+#endif
+
 // The report file of the crashed run lies beside its executable.
 std::string reportFileOf(const std::string& executable) {
-  const std::size_t slash = executable.rfind('/');
+  const std::size_t slash = executable.find_last_of(kPathSeparators);
   return executable.substr(0, slash == std::string::npos ? 0 : slash + 1) +
          std::string(kReportFileName);
 }
@@ -65,7 +90,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  g_executable = argv[1];
+  g_executable = executableArgument(argv);
   g_callLines = crashCallLines(symbolizeCrash(g_executable, parseCrashRecord(readStandardInput())));
   g_previousHandler = qInstallMessageHandler(&onQtMessage);
   int qtArgc = 1;

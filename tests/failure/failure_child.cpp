@@ -4,10 +4,12 @@
 // its own and check its report. Lines that a report names carry a marker
 // comment "// at: NAME"; the tests look their numbers up here.
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QHeaderView>
@@ -206,6 +208,7 @@ class KeyEdit : public QLineEdit {
 }
 
 [[gnu::noinline]] void crashBus() {
+#ifndef _WIN32  // Windows has no bus error: a mapping past its file's end reads zeros
   char path[] = "/tmp/pbroj-bus-XXXXXX";
   const int fd = mkstemp(path);
   unlink(path);
@@ -214,6 +217,7 @@ class KeyEdit : public QLineEdit {
       static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
   if (ftruncate(fd, 0) != 0) return;
   page[0] = 1;  // at: crashBus
+#endif
 }
 
 [[gnu::noinline]] int recurse(int depth) {

@@ -1,0 +1,93 @@
+// The call stack on Windows: return addresses from the system's stack walk,
+// names and lines from the executable's DWARF line tables through
+// libbacktrace, which reads PE files.
+
+#include <backtrace.h>
+#include <windows.h>
+
+#include <boost/core/demangle.hpp>
+#include <cstdint>
+#include <string>
+
+#include "call_stack.h"
+#include "pe_image.h"
+#include "procedure_names.h"
+#include "wide_path.h"
+
+namespace {
+
+struct Place {
+  std::string file;
+  std::string function;
+  int line = 0;
+};
+
+void ignoreError(void*, const char*, int) {}
+
+// Called innermost inlined function first; the last call names the function
+// the code was compiled into, which is the procedure that is reported.
+int keepOutermost(void* data, std::uintptr_t, const char* file, int line, const char* function) {
+  auto& place = *static_cast<Place*>(data);
+  place.file = file ? file : "";
+  place.function = function ? function : "";
+  place.line = line;
+  return 0;
+}
+
+// The running executable: where it lies in memory, where its debug
+// information expects it, and libbacktrace's state for its file.
+struct OwnImage {
+  std::uintptr_t start = 0;
+  std::uintptr_t end = 0;
+  std::uintptr_t preferred = 0;
+  backtrace_state* state = nullptr;
+};
+
+const OwnImage& ownImage() {
+  static const OwnImage image = [] {
+    OwnImage own;
+    const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+    own.start = reinterpret_cast<std::uintptr_t>(base);
+    own.end = own.start + nt->OptionalHeader.SizeOfImage;
+    const std::wstring path = ownModulePath();
+    own.preferred = static_cast<std::uintptr_t>(preferredImageBase(path));
+    const std::string narrow = narrowPathFor(path);
+    if (own.preferred != 0 && !narrow.empty())
+      own.state = backtrace_create_state(narrow.c_str(), 0, &ignoreError, nullptr);
+    return own;
+  }();
+  return image;
+}
+
+}  // namespace
+
+RawStack captureStack(std::size_t skip) noexcept {
+  RawStack stack;
+  void* frames[256];
+  // One more for this function itself.
+  const USHORT count = RtlCaptureStackBackTrace(static_cast<DWORD>(skip + 1), 256, frames, nullptr);
+  for (USHORT i = 0; i < count && i < stack.frames.size(); ++i) stack.frames[i] = frames[i];
+  stack.count = count;
+  return stack;
+}
+
+std::vector<CallLine> ownCallLines(const RawStack& stack) {
+  std::vector<CallLine> calls;
+  const OwnImage& image = ownImage();
+  if (!image.state) return calls;
+  for (std::size_t i = 0; i < stack.count; ++i) {
+    const auto address = reinterpret_cast<std::uintptr_t>(stack.frames[i]);
+    if (address <= image.start || address >= image.end) continue;
+    // A return address points past the call; the call itself lies one byte
+    // before it, and only there is the line the one being executed.
+    Place place;
+    backtrace_pcinfo(image.state, address - 1 - image.start + image.preferred, &keepOutermost,
+                     &ignoreError, &place);
+    if (place.function.empty() || !isOwnSourceFile(place.file)) continue;
+    calls.push_back({procedureName(boost::core::demangle(place.function.c_str())), place.line});
+    if (calls.back().procedure == kEntryProcedure) break;
+  }
+  return calls;
+}

@@ -1,0 +1,15 @@
+# Sourced by run-tests: the QtTest programs, cross-built, through ctest,
+# which runs each in its emulator (Wine). Qt's DLLs and the MinGW runtime
+# come from the build's Qt and compiler through WINEPATH.
+new_prefix qt-tests fonts
+(
+  export WINEPREFIX=$prefix
+  runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+  windows_path() { echo "Z:${1//\//\\}"; }
+  WINEPATH="$(windows_path "$PBROJ_WINDOWS_QT/bin");$(windows_path "$runtime")"
+  WINEPATH+=";$(windows_path /usr/x86_64-w64-mingw32/lib)"
+  export WINEPATH
+  ctest --test-dir "$build" -j"${PBROJ_JOBS:-6}" --timeout 300 --output-on-failure \
+    >"$tmp/ctest.log" 2>&1
+) && pass "QtTest suite under Wine: $(grep -E 'tests passed' "$tmp/ctest.log")" ||
+  { cat "$tmp/ctest.log"; fail "QtTest suite under Wine"; }

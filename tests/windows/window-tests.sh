@@ -1,0 +1,114 @@
+# Sourced by run-tests: the real pbroj.exe from the zip, unpacked into a
+# folder whose path has spaces and non-ASCII letters, on a Wine prefix with
+# nothing installed: its window, a lookup and a sort from xdotool checked on
+# screenshots against the Linux build's, a close request, a maximised start,
+# a missing DLL.
+new_prefix clean
+export WINEPREFIX=$prefix
+place="$tmp/Pošta Srbije čćšž đ"
+mkdir -p "$place"
+(cd "$place" && unzip -q "$build/pbroj-windows-x64.zip")
+folder=$place/pbroj
+listing() { (cd "$place" && find . -printf '%p %s %T@\n' | sort); }
+before=$(listing)
+
+# start_pbroj COMMAND...: starts it, sets $pid, waits for the window.
+start_pbroj() {
+  "$@" >"$tmp/pbroj.log" 2>&1 &
+  pid=$!
+  geometry=$("$probe" --wait 60 geometry "$title") || geometry=""
+}
+
+stop_pbroj() {
+  "$close_window" "$title" || fail "$1: close request not delivered"
+  wait_exit "$pid" 30
+  local code=$?
+  [ "$code" -eq 0 ] || { fail "$1: exit code $code"; cat "$tmp/pbroj.log"; }
+}
+
+# shot_changed PREVIOUS FILE: a screenshot into FILE once it differs from
+# PREVIOUS, within 15 seconds.
+shot_changed() {
+  local tries=0
+  while [ $tries -lt 75 ]; do
+    "$probe" shot "$title" "$2" && ! cmp -s "$1" "$2" && return 0
+    tries=$((tries + 1))
+    sleep 0.2
+  done
+  return 1
+}
+
+# The selected row's band on a screenshot, after each step of the same
+# xdotool script: the Linux build's are the reference.
+drive() {
+  local label=$1 window
+  window=$(xdotool search --name "^$title\$" | head -1)
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  "$probe" shot "$title" "$tmp/$label-0.png"
+  xdotool type --delay 100 "nov"
+  shot_changed "$tmp/$label-0.png" "$tmp/$label-1.png" || echo "no change after typing" >&2
+  # A click on the header of the column "Mesto" sorts by place.
+  xdotool mousemove --window "$window" 200 64 click 1
+  shot_changed "$tmp/$label-1.png" "$tmp/$label-2.png" || echo "no change after the click" >&2
+  for step in 0 1 2; do
+    echo "$step: $("$shot_rows" "$tmp/$label-$step.png" | tr '\n' ' ')"
+  done
+}
+
+# The window: title, client area, centred on the 1280x1024 screen.
+start_pbroj wine "$folder/pbroj.exe"
+if [ -z "$geometry" ]; then
+  fail "pbroj.exe: no window titled '$title'"; cat "$tmp/pbroj.log"
+else
+  [ "$geometry" = "368,374 544x276" ] && pass "window: title, 544x276, centred" ||
+    fail "window at $geometry, not 368,374 544x276"
+  windows_rows=$(drive wine)
+  stop_pbroj "close request"
+  pass "close request: exit code 0"
+fi
+
+# The same steps with the Linux build.
+"$host/app/pbroj" >"$tmp/linux.log" 2>&1 &
+pid=$!
+if "$probe" --wait 30 geometry "$title" >/dev/null; then
+  linux_rows=$(drive linux)
+  stop_pbroj "Linux build"
+  echo "selected row, Linux: $linux_rows"
+  echo "selected row, Wine:  $windows_rows"
+  [ "$(echo "$windows_rows" | cut -d' ' -f2-)" != "" ] || fail "no selected row on the screenshots"
+  [ "$linux_rows" = "$windows_rows" ] && pass "lookup and sort: screenshots show the same rows" ||
+    fail "lookup and sort: the selected row differs from the Linux build's"
+  [ "$(echo "$windows_rows" | sed -n 1p | cut -d' ' -f2-)" != \
+    "$(echo "$windows_rows" | sed -n 2p | cut -d' ' -f2-)" ] ||
+    fail "the lookup did not move the selection"
+else
+  fail "the Linux build showed no window"
+fi
+
+after=$(listing)
+[ "$before" = "$after" ] && pass "nothing written by a run without failure" ||
+  { fail "files were written:"; diff <(echo "$before") <(echo "$after"); }
+
+# A start request to show maximised (the start-up information's show state).
+start_pbroj wine start /wait /max "$folder/pbroj.exe"
+case "$geometry" in
+  0,*" 1280x"*) pass "start /max: maximised ($geometry)" ;;
+  *) fail "start /max: window at '$geometry', not maximised" ;;
+esac
+[ -n "$geometry" ] && stop_pbroj "maximised"
+
+# A DLL missing from the folder: the loader's message, no hang.
+broken=$tmp/broken
+cp -r "$folder" "$broken"
+rm "$broken/Qt6Widgets.dll"
+WINEDEBUG=err+module wine "$broken/pbroj.exe" >"$tmp/broken.log" 2>&1 &
+wait_exit $! 60
+code=$?
+if [ "$code" -eq 124 ]; then
+  fail "missing DLL: still running after 60 s"
+elif [ "$code" -eq 0 ] || ! grep -q 'Qt6Widgets.dll' "$tmp/broken.log"; then
+  fail "missing DLL: exit code $code, message: $(head -3 "$tmp/broken.log")"
+else
+  pass "missing DLL: exit code $code, $(grep -m1 'Qt6Widgets.dll' "$tmp/broken.log")"
+fi
+unset WINEPREFIX
