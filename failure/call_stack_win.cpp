@@ -40,11 +40,12 @@ struct OwnImage {
   std::uintptr_t start = 0;
   std::uintptr_t end = 0;
   std::uintptr_t preferred = 0;
+  std::string file;  // libbacktrace keeps the pointer to this name, not a copy
   backtrace_state* state = nullptr;
 };
 
-const OwnImage& ownImage() {
-  static const OwnImage image = [] {
+OwnImage& ownImage() {
+  static OwnImage image = [] {
     OwnImage own;
     const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
@@ -53,11 +54,12 @@ const OwnImage& ownImage() {
     own.end = own.start + nt->OptionalHeader.SizeOfImage;
     const std::wstring path = ownModulePath();
     own.preferred = static_cast<std::uintptr_t>(preferredImageBase(path));
-    const std::string narrow = narrowPathFor(path);
-    if (own.preferred != 0 && !narrow.empty())
-      own.state = backtrace_create_state(narrow.c_str(), 0, &ignoreError, nullptr);
+    own.file = narrowPathFor(path);
     return own;
   }();
+  // Made here, once the image's fields have their final place.
+  if (!image.state && image.preferred != 0 && !image.file.empty())
+    image.state = backtrace_create_state(image.file.c_str(), 0, &ignoreError, nullptr);
   return image;
 }
 

@@ -6,7 +6,7 @@
 # have the same titles, texts, icons and buttons.
 new_prefix failures fonts
 export WINEPREFIX=$prefix
-windows_child=$build/tests/failure
+windows_child=$build
 linux_child=$host/tests/failure
 
 # A folder with the Windows test programs and what they need, as shipped.
@@ -14,8 +14,8 @@ windows_folder() {
   mkdir -p "$1/platforms"
   cp "$windows_child/failure_child.exe" "$1/"
   cp "$windows_child/failure_crash_report.exe" "$1/pbroj-crash-report.exe"
-  cp "$folder"/*.dll "$1/"
-  cp "$folder/platforms/qwindows.dll" "$1/platforms/"
+  cp "$build/pbroj"/*.dll "$1/"
+  cp "$build/pbroj/platforms/qwindows.dll" "$1/platforms/"
 }
 
 linux_folder() {
@@ -25,7 +25,8 @@ linux_folder() {
 }
 
 # The boxes a run showed, from the box inspector's lines.
-boxes() { grep '^BOX' "$1" | sed 's/ windows=[^ ]*//'; }
+# (Wine's console turns each line feed into CR LF.)
+boxes() { tr -d '\r' <"$1" | grep '^BOX' | sed 's/ windows=[^ ]*//'; }
 
 for scenario in exception gui6001 record twice key header build memory segv fpe ill stack; do
   linux=$tmp/linux-$scenario
@@ -43,7 +44,9 @@ for scenario in exception gui6001 record twice key header build memory segv fpe 
   if [ ! -f "$linux/Error.txt" ]; then
     problems+=" (the Linux build wrote no Error.txt)"
   elif ! cmp -s "$linux/Error.txt" "$windows/Error.txt"; then
-    problems+=" (Error.txt differs: $(od -c "$windows/Error.txt" 2>&1 | head -4 | tr '\n' ' '))"
+    problems+=" (Error.txt differs)"
+    echo "--- Error.txt, Linux:"; cat -A "$linux/Error.txt"
+    echo "--- Error.txt, Wine:"; cat -A "$windows/Error.txt"
   fi
   [ "$(boxes "$linux/out")" = "$(boxes "$windows/out")" ] ||
     problems+=" (boxes differ: $(boxes "$windows/out" | cut -c1-200))"

@@ -44,24 +44,44 @@ drive() {
   local label=$1 window
   window=$(xdotool search --name "^$title\$" | head -1)
   xdotool windowfocus --sync "$window" 2>/dev/null
-  "$probe" shot "$title" "$tmp/$label-0.png"
+  # The first shot once the window is drawn: more than one band of colour.
+  local tries=0
+  while [ $tries -lt 75 ]; do
+    "$probe" shot "$title" "$tmp/$label-0.png" &&
+      [ "$("$shot_rows" "$tmp/$label-0.png" | wc -l)" -gt 1 ] && break
+    tries=$((tries + 1))
+    sleep 0.2
+  done
   xdotool type --delay 100 "nov"
   shot_changed "$tmp/$label-0.png" "$tmp/$label-1.png" || echo "no change after typing" >&2
   # A click on the header of the column "Mesto" sorts by place.
   xdotool mousemove --window "$window" 200 64 click 1
   shot_changed "$tmp/$label-1.png" "$tmp/$label-2.png" || echo "no change after the click" >&2
+  # The bands' places and sizes; their colour is the platform's.
   for step in 0 1 2; do
-    echo "$step: $("$shot_rows" "$tmp/$label-$step.png" | tr '\n' ' ')"
+    echo "$step: $("$shot_rows" "$tmp/$label-$step.png" | cut -d' ' -f1-2 | tr '\n' ' ')"
   done
 }
+
+# The program file: a GUI program (no console window) with the group icon
+# QEL1 (resource type 14) as its icon.
+headers=$(x86_64-w64-mingw32-objdump -p "$folder/pbroj.exe")
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" && pass "pbroj.exe: Windows GUI subsystem" ||
+  fail "pbroj.exe is no GUI program"
+sed -n '/Entry: ID: 0x00000e/,/Leaf/p' <<<"$headers" | grep -q 'name: .*QEL1,' &&
+  pass "pbroj.exe: its icon is the resource QEL1" || fail "pbroj.exe has no icon QEL1"
 
 # The window: title, client area, centred on the 1280x1024 screen.
 start_pbroj wine "$folder/pbroj.exe"
 if [ -z "$geometry" ]; then
   fail "pbroj.exe: no window titled '$title'"; cat "$tmp/pbroj.log"
 else
-  [ "$geometry" = "368,374 544x276" ] && pass "window: title, 544x276, centred" ||
-    fail "window at $geometry, not 368,374 544x276"
+  # Windows centres the whole window, whose title bar Wine draws inside the
+  # X window's parent: the client area lies lower by half the title bar.
+  top=$(echo "$geometry" | sed -n 's/^368,\([0-9]*\) 544x276$/\1/p')
+  [ -n "$top" ] && [ "$top" -ge 374 ] && [ "$top" -le 394 ] &&
+    pass "window: title, client area 544x276, centred ($geometry)" ||
+    fail "window at $geometry, not 368,374..394 544x276"
   windows_rows=$(drive wine)
   stop_pbroj "close request"
   pass "close request: exit code 0"
@@ -90,7 +110,12 @@ after=$(listing)
   { fail "files were written:"; diff <(echo "$before") <(echo "$after"); }
 
 # A start request to show maximised (the start-up information's show state).
-start_pbroj wine start /wait /max "$folder/pbroj.exe"
+start_pbroj wine start /wait /max /unix "$folder/pbroj.exe"
+for _ in $(seq 50); do
+  case "$geometry" in 0,*" 1280x"* | "") break ;; esac
+  sleep 0.2
+  geometry=$("$probe" geometry "$title") || geometry=""
+done
 case "$geometry" in
   0,*" 1280x"*) pass "start /max: maximised ($geometry)" ;;
   *) fail "start /max: window at '$geometry', not maximised" ;;
