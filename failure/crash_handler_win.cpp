@@ -71,6 +71,7 @@ std::size_t collectFrames() {
   std::size_t count = 0;
   for (std::size_t step = 0; step < 4 * kMaxFrames && count < kMaxFrames; ++step) {
     const DWORD64 address = context.Rip;
+    const DWORD64 stackPointer = context.Rsp;
     if (address == 0) break;
     if (address >= g_imageStart && address < g_imageEnd)
       g_frames[count++] = {address - g_imageStart, step == 0};
@@ -90,7 +91,8 @@ std::size_t collectFrames() {
       context.Rip = *reinterpret_cast<DWORD64*>(context.Rsp);
       context.Rsp += 8;
     }
-    if (context.Rip == address && step > 0) break;
+    // Each frame lies further out on the stack; a walk that stands still is lost.
+    if (context.Rsp <= stackPointer) break;
   }
   return count;
 }

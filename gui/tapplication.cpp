@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPixmapCache>
+#include <QStyle>
 #include <QThread>
 
 #include "failure_hook.h"
@@ -33,6 +34,11 @@ TApplication::TApplication(int /*argc*/, char** /*argv*/) : QApplication(g_argc,
   // pixels and characters 11 pixels high at 96 dots per inch.
   setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
   setStyle(QStringLiteral("Fusion"));
+#ifdef _WIN32
+  // Fusion's own colours, as everywhere: the Windows theme's selection of a
+  // list without the focus is all but white on white.
+  setPalette(style()->standardPalette());
+#endif
   // The style keeps its drawings for reuse, one per size drawn, up to 10 MB
   // by default; a window of this size needs a small part of that, and a
   // long session of resizing would otherwise only grow the cache.

@@ -4,6 +4,8 @@
 new_prefix qt-tests fonts
 (
   export WINEPREFIX=$prefix
+  # Without a console window QtTest would log to the debugger only.
+  export QT_FORCE_STDERR_LOGGING=1
   runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
   windows_path() { echo "Z:${1//\//\\}"; }
   WINEPATH="$(windows_path "$PBROJ_WINDOWS_QT/bin");$(windows_path "$runtime")"

@@ -110,6 +110,9 @@ after=$(listing)
   { fail "files were written:"; diff <(echo "$before") <(echo "$after"); }
 
 # A start request to show maximised (the start-up information's show state).
+# Wine leaves maximising to the window manager: openbox, ended by its PID.
+openbox >/dev/null 2>&1 &
+wm=$!
 start_pbroj wine start /wait /max /unix "$folder/pbroj.exe"
 for _ in $(seq 50); do
   case "$geometry" in 0,*" 1280x"* | "") break ;; esac
@@ -121,6 +124,8 @@ case "$geometry" in
   *) fail "start /max: window at '$geometry', not maximised" ;;
 esac
 [ -n "$geometry" ] && stop_pbroj "maximised"
+kill "$wm" && wait "$wm" 2>/dev/null
+wm=""
 
 # A DLL missing from the folder: the loader's message, no hang.
 broken=$tmp/broken
