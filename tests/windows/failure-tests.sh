@@ -60,7 +60,9 @@ for scenario in exception gui6001 record twice key header build memory segv fpe 
     *) [ "$windows_code" -eq 1 ] || problems+=" (exit code $windows_code, not 1)" ;;
   esac
   if [ -z "$problems" ]; then
-    pass "$scenario: Error.txt as on Linux ($(wc -c <"$windows/Error.txt") bytes)," \
+    what="Error.txt as on Linux"
+    [ "$scenario" = record ] && what="Error.txt's first line as on Linux"
+    pass "$scenario: $what ($(wc -c <"$windows/Error.txt") bytes)," \
       "$(boxes "$windows/out" | wc -l) boxes, exit code $windows_code"
   else
     fail "$scenario:$problems"

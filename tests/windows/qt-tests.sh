@@ -4,8 +4,13 @@
 new_prefix qt-tests fonts
 (
   export WINEPREFIX=$prefix
+  # Wine passes no QT_ variable of the Linux environment on (ctest's
+  # QT_QPA_PLATFORM=offscreen among them); the prefix's own environment does.
   # Without a console window QtTest would log to the debugger only.
-  export QT_FORCE_STDERR_LOGGING=1
+  for setting in QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1; do
+    wine reg add 'HKCU\Environment' /v "${setting%%=*}" /d "${setting#*=}" /f >/dev/null 2>&1
+  done
+  wineserver -w
   runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
   windows_path() { echo "Z:${1//\//\\}"; }
   WINEPATH="$(windows_path "$PBROJ_WINDOWS_QT/bin");$(windows_path "$runtime")"
