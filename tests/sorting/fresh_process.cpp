@@ -29,8 +29,9 @@ void runInFreshProcess() {
   const QString row =
       QStringLiteral("::%1(%2)").arg(QString::fromLatin1(QTest::currentTestFunction()), tag);
   bool ranThisRow = false;
+  // (On Windows the lines end in CR LF.)
   for (const QString& line : output.split(QLatin1Char('\n')))
-    ranThisRow |= line.startsWith(QLatin1String("PASS")) && line.endsWith(row);
+    ranThisRow |= line.startsWith(QLatin1String("PASS")) && line.trimmed().endsWith(row);
   const bool ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && ranThisRow;
   QVERIFY2(ok, qPrintable(QStringLiteral("child run of %1 failed:\n%2").arg(selector, output)));
 }

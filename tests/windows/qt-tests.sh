@@ -4,10 +4,13 @@
 new_prefix qt-tests fonts
 (
   export WINEPREFIX=$prefix
-  # Wine passes no QT_ variable of the Linux environment on (ctest's
-  # QT_QPA_PLATFORM=offscreen among them); the prefix's own environment does.
-  # Without a console window QtTest would log to the debugger only.
-  for setting in QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1; do
+  # Wine passes no QT_ variable of the Linux environment on, so ctest's
+  # QT_QPA_PLATFORM=offscreen stays behind: the programs run on Qt's Windows
+  # platform, on Wine's X11 driver, which is Windows as a user has it (the
+  # offscreen platform of Qt for Windows finds no font that Wine offers).
+  # Without a console window QtTest would log to the debugger only; the
+  # prefix's own environment tells it otherwise.
+  for setting in QT_FORCE_STDERR_LOGGING=1; do
     wine reg add 'HKCU\Environment' /v "${setting%%=*}" /d "${setting#*=}" /f >/dev/null 2>&1
   done
   wineserver -w
