@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "application_policy.h"
 #include "error_handler.h"
 #include "failure_hook.h"
 #include "main_procedure.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
   installDefaultErrorHandler();
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   try {
     MAIN();
   } catch (...) {

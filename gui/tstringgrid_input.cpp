@@ -10,7 +10,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "grid_accessible.h"
 #include "grid_browsing.h"
 #include "tstringgrid.h"
 
@@ -95,7 +94,7 @@ void TStringGrid::handleScrollAction(int action) {
 void TStringGrid::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   repaintSelectedLine();
-  GridAccessible::announceFocus(this);
+  emit focusEntered();
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent* event) {

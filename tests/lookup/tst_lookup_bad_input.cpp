@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "application_policy.h"
 #include "key_press.h"
 #include "postal_directory.h"
 #include "tapplication.h"
@@ -223,6 +224,7 @@ void TestLookupBadInput::heldKeys() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestLookupBadInput test;
   return QTest::qExec(&test, argc, argv);
 }

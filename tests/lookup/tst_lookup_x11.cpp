@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "application_policy.h"
 #include "tapplication.h"
 #include "tfqel.h"
 #include "tlabelededit.h"
@@ -131,6 +132,7 @@ void TestLookupX11::realKeysSelectRows() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestLookupX11 test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include "application_policy.h"
 #include "fresh_process.h"
 #include "header_clicker.h"
 #include "order_check.h"
@@ -142,6 +143,7 @@ void TestSortingView::otherButtonsDoNotSort() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestSortingView test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "application_policy.h"
 #include "gui_error.h"
 #include "messagedlg.h"
 #include "postal_directory.h"
@@ -192,6 +193,7 @@ void TestWaitMessage::buildAndSortsRunUnderIt() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestWaitMessage test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -1,0 +1,20 @@
+#include "application_policy.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPixmapCache>
+
+#include "grid_accessible.h"
+
+void applyApplicationPolicy() {
+  QCoreApplication::setApplicationName(QStringLiteral("pbroj"));
+  // Every layout of the program is measured in this font: a line of 13
+  // pixels and characters 11 pixels high at 96 dots per inch.
+  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  // The style keeps its drawings for reuse, one per size drawn, up to 10 MB
+  // by default; a window of this size needs a small part of that, and a
+  // long session of resizing would otherwise only grow the cache.
+  QPixmapCache::setCacheLimit(512);  // KiB
+  GridAccessible::installFactory();
+}
