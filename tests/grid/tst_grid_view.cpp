@@ -178,7 +178,7 @@ void TestGridView::emptyArrayShowsNoRows() {
   for (int n : {-1, 0, 1, 2, 1000}) {
     grid->setRow(n);
     QCOMPARE(grid->Row(), 1);
-    checkInvariants(grid, "empty, Row := " + QByteArray::number(n));
+    checkInvariants(grid, "empty, setRow(" + QByteArray::number(n) + ")");
   }
   QTest::keyClick(grid, Qt::Key_End);
   QTest::keyClick(grid, Qt::Key_PageDown);
@@ -212,7 +212,7 @@ void TestGridView::anyRowNumberKeepsTheInvariants() {
   for (int n : {INT_MIN, -1516, -1,   0,      1,       2, 9,    10,   11,   757,
                 1515,    1516,  1517, 100000, INT_MAX, 3, 1200, 1199, 1190, 1189}) {
     grid->setRow(n);
-    checkInvariants(grid, "Row := " + QByteArray::number(n));
+    checkInvariants(grid, "setRow(" + QByteArray::number(n) + ")");
     QCOMPARE(grid->verticalScrollBar()->value(), grid->Row());
   }
 }
