@@ -22,8 +22,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kSignals[] = {SIGSEGV, SIGILL, SIGFPE, SIGBUS};
-constexpr std::size_t kMaxFrames = 256;
+constexpr int CrashSignals[] = {SIGSEGV, SIGILL, SIGFPE, SIGBUS};
+constexpr std::size_t MaxFrames = 256;
 
 // Everything the handler needs is prepared here before any crash.
 alignas(16) char g_alternateStack[128 * 1024];
@@ -35,7 +35,7 @@ std::uintptr_t g_textEnd = 0;
 volatile sig_atomic_t g_crashing = 0;
 
 struct Unwinding {
-  CrashFrame frames[kMaxFrames];
+  CrashFrame frames[MaxFrames];
   std::size_t count = 0;
   bool reachedFault = false;  // past the handler's own frames
 };
@@ -53,7 +53,7 @@ _Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
   }
   if (address >= g_textStart && address < g_textEnd) {
     unwinding.frames[unwinding.count++] = {address - g_loadAddress, beforeInstruction != 0};
-    if (unwinding.count == kMaxFrames) return _URC_END_OF_STACK;
+    if (unwinding.count == MaxFrames) return _URC_END_OF_STACK;
   }
   return _URC_NO_REASON;
 }
@@ -91,16 +91,16 @@ bool runCrashReportTool(const char* record, std::size_t length) {
 void onCrash(int signal, siginfo_t*, void*) {
   if (g_crashing) _exit(crashExitCode(signal));
   g_crashing = 1;
-  writeReport(kGeneralProtectionFault);
-  writeReport(kLineBreak);
+  writeReport(GeneralProtectionFault);
+  writeReport(LineBreak);
 
   static Unwinding unwinding;
   _Unwind_Backtrace(&collectFrame, &unwinding);
-  static char record[kMaxFrames * 24 + 32];
+  static char record[MaxFrames * 24 + 32];
   const std::size_t length =
       formatCrashRecord(unwinding.frames, unwinding.count, record, sizeof record);
   if (!runCrashReportTool(record, length)) {
-    writeToStandardError(kGeneralProtectionFault.data());
+    writeToStandardError(GeneralProtectionFault.data());
     writeToStandardError("\r\n");
   }
   _exit(crashExitCode(signal));
@@ -128,7 +128,7 @@ void installCrashHandler() {
   const ssize_t length = readlink("/proc/self/exe", g_executable, PATH_MAX);
   if (length <= 0) return;
   g_executable[length] = '\0';
-  const std::string tool = executableDirectory() + "/" + std::string(kCrashReportToolName);
+  const std::string tool = executableDirectory() + "/" + std::string(CrashReportToolName);
   if (tool.size() >= sizeof g_tool) return;
   std::memcpy(g_tool, tool.c_str(), tool.size() + 1);
   dl_iterate_phdr(&findExecutable, nullptr);
@@ -146,5 +146,5 @@ void installCrashHandler() {
   action.sa_sigaction = &onCrash;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigfillset(&action.sa_mask);
-  for (int signal : kSignals) sigaction(signal, &action, nullptr);
+  for (int signal : CrashSignals) sigaction(signal, &action, nullptr);
 }

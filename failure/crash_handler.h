@@ -10,7 +10,7 @@
 #include <string_view>
 
 // The crash-report tool's file name; it lies in the executable's directory.
-inline constexpr std::string_view kCrashReportToolName = "pbroj-crash-report";
+inline constexpr std::string_view CrashReportToolName = "pbroj-crash-report";
 
 // Installs the handler for SIGSEGV, SIGILL, SIGFPE and SIGBUS with its
 // alternate stack. Needs setReportDirectory() first. Called once at start-up.

@@ -38,11 +38,11 @@ std::string readStandardInput() {
 std::string reportFileOf(const std::string& executable) {
   const std::size_t slash = executable.rfind('/');
   return executable.substr(0, slash == std::string::npos ? 0 : slash + 1) +
-         std::string(kReportFileName);
+         std::string(ReportFileName);
 }
 
 void finishReport() {
-  showReportBox(kGeneralProtectionFault);
+  showReportBox(GeneralProtectionFault);
   appendToReportFile(reportFileOf(g_executable).c_str(), g_callLines);
   showReportBox(g_callLines);
   showReportBox(g_callLines, ReportBoxKind::ProtectionFault);

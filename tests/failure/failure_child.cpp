@@ -77,7 +77,7 @@ class ChildApplication : public QApplication {
 }
 
 [[gnu::noinline]] void failGui6001() {
-  raiseGuiError(6001, "TStringGrid.Row");  // at: failGui6001
+  raiseGuiError(GuiArgumentError, "TStringGrid.Row");  // at: failGui6001
 }
 
 [[gnu::noinline]] void failStdException() {
@@ -114,7 +114,8 @@ class KeyEdit : public QLineEdit {
 };
 
 [[gnu::noinline]] void sgSpisakOnHeaderClick(int column) {
-  raiseGuiError(6002, "column " + std::to_string(column + 1));  // at: sgSpisakOnHeaderClick
+  const std::string operation = "column " + std::to_string(column + 1);
+  raiseGuiError(GuiRangeError, operation);  // at: sgSpisakOnHeaderClick
 }
 
 // The main window: an edit and a grid, shown before the event loop runs.
