@@ -17,10 +17,13 @@ constexpr std::size_t SignalStackSize = 128 * 1024;
 
 std::atomic<bool> g_everyThread{false};
 
-// The calling thread's alternate stack, unmapped when the thread ends.
+// The calling thread's alternate stack, unmapped when the thread ends. A
+// thread that has one already (a sanitizer's) keeps it.
 class SignalStack {
  public:
   SignalStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
     void* memory = mmap(nullptr, SignalStackSize, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (memory == MAP_FAILED) return;
