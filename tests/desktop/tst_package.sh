@@ -4,7 +4,7 @@
 # runs the program from there under a private Xvfb: it must show its window and end with exit
 # code 0 on a close request. The packaged crash-report tool must name the packaged program's
 # procedures and lines from a running process's image.
-# Usage: check_package.sh BUILD_DIR WITH_XVFB CLOSE_WINDOW QT_PLUGIN_DIR
+# Usage: tst_package.sh BUILD_DIR WITH_XVFB CLOSE_WINDOW QT_PLUGIN_DIR
 set -euo pipefail
 build=$1
 with_xvfb=$2
