@@ -74,9 +74,10 @@ PthreadCreate realPthreadCreate() {
 
 void installThreadSignalStack() {
   // The installing thread keeps its stack to the very end of the process,
-  // past the destructors of its thread-local objects.
-  static const SignalStack* const forever = new SignalStack;
-  (void)forever;
+  // past the destructors of its thread-local and static objects: it is
+  // made in static storage and never destroyed.
+  alignas(SignalStack) static unsigned char storage[sizeof(SignalStack)];
+  new (storage) SignalStack;
   g_everyThread = true;
 }
 
