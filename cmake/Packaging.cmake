@@ -14,6 +14,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "column.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.brelkom.example/")
 
+# The crash report names procedures and lines from the installed program's
+# own line tables: nothing is stripped.
+set(CPACK_STRIP_FILES OFF)
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -15,8 +15,8 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   if (g_previous) g_previous(type, context, message);
   // startingUp() holds until the application object is fully set up.
   if (type == QtFatalMsg && QCoreApplication::startingUp()) {
-    writeReport(kInitializationErrorsReport);
-    showReportBox(kInitializationErrorsReport);
+    writeReport(InitializationErrorsReport);
+    showReportBox(InitializationErrorsReport);
     std::_Exit(1);
   }
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // Enough for the report boxes and the look-up of the failing procedure.
-constexpr std::size_t kReserveSize = 4 * 1024 * 1024;
+constexpr std::size_t ReserveSize = 4 * 1024 * 1024;
 
 void* g_reserve = nullptr;
 bool g_reporting = false;
@@ -22,7 +22,7 @@ void onAllocationFailure() { reportExhaustedMemory(captureStack(1)); }
 }  // namespace
 
 void installMemoryReserve() {
-  if (!g_reserve) g_reserve = std::malloc(kReserveSize);
+  if (!g_reserve) g_reserve = std::malloc(ReserveSize);
   std::set_new_handler(&onAllocationFailure);
 }
 
@@ -31,15 +31,15 @@ void reportExhaustedMemory(const RawStack& stack) {
   g_reserve = nullptr;
   if (g_reporting) {
     // The report itself ran out of memory: end without it.
-    constexpr char kText[] = "\r\nError no recuperable: memoria agotada\r\n";
-    (void)!write(STDERR_FILENO, kText, sizeof kText - 1);
+    constexpr char LastResortText[] = "\r\nError no recuperable: memoria agotada\r\n";
+    (void)!write(STDERR_FILENO, LastResortText, sizeof LastResortText - 1);
     std::_Exit(1);
   }
   g_reporting = true;
   const std::vector<CallLine> calls = ownCallLines(stack);
   const CallLine running = calls.empty() ? CallLine{"???", 0} : calls.front();
   for (const std::string& piece :
-       unrecoverableReportPieces(running, kExhaustedMemoryNumber, kExhaustedMemoryDescription)) {
+       unrecoverableReportPieces(running, ExhaustedMemoryNumber, ExhaustedMemoryDescription)) {
     writeReport(piece);
     showReportBox(piece);
   }

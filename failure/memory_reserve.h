@@ -8,8 +8,8 @@
 #include "call_stack.h"
 
 // The number and description that the report of exhausted memory gives.
-inline constexpr int kExhaustedMemoryNumber = 12;  // ENOMEM
-inline constexpr const char* kExhaustedMemoryDescription = "Memoria agotada";
+inline constexpr int ExhaustedMemoryNumber = 12;  // ENOMEM
+inline constexpr const char* ExhaustedMemoryDescription = "Memoria agotada";
 
 // Allocates the reserve and makes every failing operator new report
 // exhausted memory. Called once at start-up.

@@ -89,7 +89,7 @@ void WaitMessage::Destroy() {
 }
 
 WaitMessage* MESSAGEDLG(const QString& text, int type) {
-  if (type != WaitMessageType) raiseGuiError(6002, "MESSAGEDLG");
+  if (type != WaitMessageType) raiseGuiError(GuiRangeError, "MESSAGEDLG");
   auto* message = new WaitMessage(text);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     message->move(TForm::centredOn(screen->geometry(), message->size()));

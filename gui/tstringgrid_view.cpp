@@ -89,7 +89,7 @@ void TStringGrid::setHeader(const QStringList& captions) {
 void TStringGrid::setRowSelect(bool on) { m_rowSelect = on; }
 
 void TStringGrid::setScrollBars(int kind) {
-  if (kind < 0 || kind > 3) raiseGuiError(6003, "TStringGrid.ScrollBars");
+  if (kind < 0 || kind > 3) raiseGuiError(GuiInvalidPropertyValue, "TStringGrid.ScrollBars");
   m_scrollBars = kind;
   // The vertical bar stays whether or not the rows fit, so that the columns
   // always end at the same place.
@@ -108,7 +108,7 @@ void TStringGrid::setSizes(const QList<int>& widths) {
 void TStringGrid::setShowSearch(bool on) { m_showSearch = on; }
 
 void TStringGrid::setItems(std::shared_ptr<const GridItems> items) {
-  if (!items) raiseGuiError(6001, "TStringGrid.Items");
+  if (!items) raiseGuiError(GuiArgumentError, "TStringGrid.Items");
   m_model->setItems(std::move(items));
   m_selection.bind(m_model->boundRows());
   syncScrollBar();

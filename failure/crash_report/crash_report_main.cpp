@@ -1,10 +1,14 @@
 // pbroj-crash-report: finishes the report of a crashed pbroj. The crashed
-// process has already written "General Protection Fault." and a line break
-// to its report file; it passes this tool the path of its executable as the
-// one argument and the record of its active places on standard input, and
-// waits. The tool shows the first box, appends the call lines to the report
-// file, shows them, and shows them once more in the protection-fault box.
-// Without a display every box's text goes to standard error instead.
+// process has already written the crash's first line and a line break to
+// its report file; it passes this tool its process id, the number of the
+// signal and the report file's path as the three arguments and the record
+// of its active places on standard input, and waits. The tool reads the
+// crashed program's image through /proc/PID/exe of that still-living
+// process, which holds even when the executable file has since been
+// replaced or deleted. It shows the first line in a box, appends the call
+// lines to the report file, shows them, and shows them once more in the
+// protection-fault box. Without a display every box's text goes to standard
+// error instead.
 
 #include <unistd.h>
 
@@ -20,7 +24,8 @@
 
 namespace {
 
-std::string g_executable;
+std::string g_firstLine;
+std::string g_reportFile;
 std::string g_callLines;
 QtMessageHandler g_previousHandler = nullptr;
 
@@ -34,16 +39,9 @@ std::string readStandardInput() {
   return input;
 }
 
-// The report file of the crashed run lies beside its executable.
-std::string reportFileOf(const std::string& executable) {
-  const std::size_t slash = executable.rfind('/');
-  return executable.substr(0, slash == std::string::npos ? 0 : slash + 1) +
-         std::string(kReportFileName);
-}
-
 void finishReport() {
-  showReportBox(kGeneralProtectionFault);
-  appendToReportFile(reportFileOf(g_executable).c_str(), g_callLines);
+  showReportBox(g_firstLine);
+  appendToReportFile(g_reportFile.c_str(), g_callLines);
   showReportBox(g_callLines);
   showReportBox(g_callLines, ReportBoxKind::ProtectionFault);
 }
@@ -64,9 +62,15 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
-  g_executable = argv[1];
-  g_callLines = crashCallLines(symbolizeCrash(g_executable, parseCrashRecord(readStandardInput())));
+  if (argc != 4) return 2;
+  const std::string image = std::string("/proc/") + argv[1] + "/exe";
+  g_firstLine = crashFirstLine(std::atoi(argv[2]));
+  g_reportFile = argv[3];
+  g_callLines = crashCallLines(symbolizeCrash(image, parseCrashRecord(readStandardInput())));
+  // The crashed program's fatal warnings are not the tool's: a warning of
+  // its own must not end it before the report is out.
+  qunsetenv("QT_FATAL_WARNINGS");
+  qunsetenv("QT_FATAL_CRITICALS");
   g_previousHandler = qInstallMessageHandler(&onQtMessage);
   int qtArgc = 1;
   QApplication application(qtArgc, argv);

@@ -57,7 +57,7 @@ std::string executableDirectory() {
 void setReportDirectory(const std::string& directory) {
   std::string path = directory;
   if (path.empty() || path.back() != '/') path += '/';
-  path += kReportFileName;
+  path += ReportFileName;
   if (path.size() >= sizeof g_path) return;
   std::memcpy(g_path, path.c_str(), path.size() + 1);
 }

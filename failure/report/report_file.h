@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::string_view kReportFileName = "Error.txt";
+inline constexpr std::string_view ReportFileName = "Error.txt";
 
 // The directory that holds the running executable, without a trailing slash;
 // empty if it cannot be found.

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kChild = QStringLiteral(FAILURE_CHILD);
+const QString ChildProgram = QStringLiteral(FAILURE_CHILD);
 
 struct Box {
   QString name;
@@ -100,7 +100,7 @@ QList<Box> parseBoxes(const QByteArray& out) {
 class Sandbox {
  public:
   explicit Sandbox(const QString& tool = QStringLiteral(FAILURE_CRASH_REPORT),
-                   const QString& child = kChild) {
+                   const QString& child = ChildProgram) {
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                             QFileDevice::ExeOther | QFileDevice::ReadGroup |
