@@ -60,6 +60,8 @@ TFQEL::TFQEL(TApplication* owner) : TForm(owner) {
 
   sgSpisak = new TStringGrid(this);
   sgSpisak->setObjectName(QStringLiteral("sgSpisak"));
+  // What a screen reader names the list by.
+  sgSpisak->setAccessibleName(QStringLiteral("Spisak postanskih brojeva"));
   sgSpisak->SetBounds(8, 56, 537, 193);
   sgSpisak->setHeader(
       {QStringLiteral("Postanski broj"), QStringLiteral("Mesto"), QStringLiteral("Opstina")});
