@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPixmapCache>
 
+#include "accessibility_bus.h"
 #include "failure_hook.h"
 #include "tform.h"
 
@@ -28,6 +29,7 @@ TApplication::TApplication(int /*argc*/, char** /*argv*/) : QApplication(g_argc,
   // by default; a window of this size needs a small part of that, and a
   // long session of resizing would otherwise only grow the cache.
   QPixmapCache::setCacheLimit(512);  // KiB
+  joinAccessibilityBus();
 }
 
 TApplication::~TApplication() {
