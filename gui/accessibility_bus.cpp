@@ -15,9 +15,12 @@ constexpr int JoiningTimeMs = 2000;
 const QString BusService = QStringLiteral("org.a11y.Bus");
 
 // As Qt itself decides: the bus's status asks for assistive tools, or the
-// environment forces Qt's accessibility on.
+// environment forces Qt's accessibility on. Without a session bus named in
+// the environment nothing is asked: D-Bus would start a session bus of its
+// own (and write to the home directory) to answer.
 bool switchedOnForTheDesktop() {
   if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) return true;
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return false;
   QDBusConnection session = QDBusConnection::sessionBus();
   if (!session.isConnected() || !session.interface()->isServiceRegistered(BusService)) return false;
   for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
@@ -52,6 +55,12 @@ class Joined : public QAccessible::ActivationObserver {
 };
 
 }  // namespace
+
+void refuseAutolaunchedSessionBus() {
+  // An address of no known kind: D-Bus fails at once, without starting a bus.
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "none:");
+}
 
 void joinAccessibilityBus() {
   // Asking makes Qt's bridge, which starts joining the bus if it should.

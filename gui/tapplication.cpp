@@ -30,6 +30,7 @@ void reportAndLeaveLoop(std::exception_ptr failure) {
 
 TApplication::TApplication(int /*argc*/, char** /*argv*/) : QApplication(g_argc, g_argv) {
   APPLICATION = this;
+  refuseAutolaunchedSessionBus();
   // Every layout of the program is measured in this font: a line of 13
   // pixels and characters 11 pixels high at 96 dots per inch.
   setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
