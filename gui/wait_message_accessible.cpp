@@ -12,13 +12,13 @@ namespace {
 constexpr int ReadingTimeMs = 500;
 
 QAccessibleInterface* waitMessageFactory(const QString&, QObject* object) {
-  auto* message = qobject_cast<TWaitMessage*>(object);
+  auto* message = qobject_cast<WaitMessage*>(object);
   return message ? new WaitMessageAccessible(message) : nullptr;
 }
 
 }  // namespace
 
-WaitMessageAccessible::WaitMessageAccessible(TWaitMessage* message)
+WaitMessageAccessible::WaitMessageAccessible(WaitMessage* message)
     : QAccessibleWidget(message, QAccessible::Notification) {}
 
 void WaitMessageAccessible::installFactory() {
@@ -29,7 +29,7 @@ void WaitMessageAccessible::installFactory() {
   (void)installed;
 }
 
-void WaitMessageAccessible::letToolsRead(TWaitMessage* message) {
+void WaitMessageAccessible::letToolsRead(WaitMessage* message) {
   if (!QAccessible::isActive()) return;
   auto* self = dynamic_cast<WaitMessageAccessible*>(QAccessible::queryAccessibleInterface(message));
   if (!self) return;
@@ -46,5 +46,5 @@ void WaitMessageAccessible::letToolsRead(TWaitMessage* message) {
 QString WaitMessageAccessible::text(QAccessible::Text kind) const {
   if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
   if (widget()->isVisible()) m_read = true;
-  return static_cast<TWaitMessage*>(widget())->textLabel()->text();
+  return static_cast<WaitMessage*>(widget())->textLabel()->text();
 }

@@ -7,11 +7,11 @@
 
 #include <QAccessibleWidget>
 
-class TWaitMessage;
+class WaitMessage;
 
 class WaitMessageAccessible : public QAccessibleWidget {
  public:
-  explicit WaitMessageAccessible(TWaitMessage* message);
+  explicit WaitMessageAccessible(WaitMessage* message);
 
   // Installs, once per process, the factory that gives every wait message
   // this interface. Later calls do nothing.
@@ -22,7 +22,7 @@ class WaitMessageAccessible : public QAccessibleWidget {
   // gone. So, while assistive tools listen, `message` (shown and drawn)
   // answers them until one has read its text, for at most half a second;
   // input stays held back meanwhile. Returns at once while none listens.
-  static void letToolsRead(TWaitMessage* message);
+  static void letToolsRead(WaitMessage* message);
 
   // Name: the message's text, as it is now.
   QString text(QAccessible::Text kind) const override;
