@@ -18,15 +18,18 @@ class WaitMessageAccessible : public QAccessibleWidget {
   static void installFactory();
 
   // The step under the message holds the event loop, and a tool that was
-  // told of the message asks for its text only afterwards: by then it is
-  // gone. So, while assistive tools listen, `message` (shown and drawn)
-  // answers them until one has read its text, for at most half a second;
-  // input stays held back meanwhile. Returns at once while none listens.
+  // told of the message would ask what it is and what it says only
+  // afterwards, when it is gone. So, while assistive tools are on, `message`
+  // (shown and drawn) answers them until one has read its text: for at most
+  // half a second, and a tenth of one if no tool asks anything. Input stays
+  // held back meanwhile. Returns at once while assistive tools are off.
   static void letToolsRead(WaitMessage* message);
 
-  // Name: the message's text, as it is now.
+  // What a tool asks first, and the message's text, as it is now.
+  QAccessible::Role role() const override;
   QString text(QAccessible::Text kind) const override;
 
  private:
+  mutable bool m_asked = false;
   mutable bool m_read = false;
 };
