@@ -40,7 +40,7 @@ def read_and_confirm_box(pid, title, what, seconds=15):
         return None
     boxes = sr.pump_until(lambda: [b for b in boxes_of(app) if b.name == title], seconds)
     if not sr.check(bool(boxes), "%s: a box titled %r is read (%s)"
-                 % (what, title, [(c.getRoleName(), c.name) for c in app if c is not None])):
+                    % (what, title, [(c.getRoleName(), c.name) for c in app if c is not None])):
         return None
     box = boxes[0]
     texts = [t.name for t in sr.descendants(box, sr.pyatspi.ROLE_LABEL) if t.name]
@@ -61,9 +61,9 @@ def read_the_error_box(failure_pbroj, home):
     work = tempfile.mkdtemp(dir=home)
     shutil.copy(failure_pbroj, os.path.join(work, "pbroj"))
     program = sr.start([os.path.join(work, "pbroj")],
-                    env=dict(os.environ, HOME=home, PBROJ_TEST_FAIL="key",
+                       env=dict(os.environ, HOME=home, PBROJ_TEST_FAIL="key",
                              PBROJ_TEST_BOXES_STAY="1"),
-                    stdout=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL)
     text = read_and_confirm_box(program.pid, "Error", "a failure in a key handler")
     try:
         code = program.wait(10)
@@ -73,7 +73,7 @@ def read_the_error_box(failure_pbroj, home):
     with open(os.path.join(work, "Error.txt"), "rb") as file:
         report = screen_form(file.read())
     sr.check(report.startswith("Error BASE/???  Excepcion no controlada: std::runtime_error: key"),
-          "the report names the failure")
+             "the report names the failure")
     sr.check(text == report, "the box reads the report's text: %r" % text)
 
 
@@ -82,7 +82,7 @@ def read_the_crash_boxes(failure_child, crash_report, home):
     shutil.copy(failure_child, os.path.join(work, "failure_child"))
     shutil.copy(crash_report, os.path.join(work, "pbroj-crash-report"))
     program = sr.start([os.path.join(work, "failure_child"), "segv"],
-                    env=dict(os.environ, HOME=home), stdout=subprocess.DEVNULL)
+                       env=dict(os.environ, HOME=home), stdout=subprocess.DEVNULL)
     # The boxes are the crash-report tool's, a process the crashed one starts.
     helpers = []
 
@@ -113,9 +113,9 @@ def read_the_crash_boxes(failure_child, crash_report, home):
         report = screen_form(file.read())
     calls = report[len("General Protection Fault.\n"):]
     sr.check(calls.startswith("- Llamado desde crashNullWrite("),
-          "the report holds the call lines: %r" % calls[:60])
+             "the report holds the call lines: %r" % calls[:60])
     sr.check(isinstance(lines, str) and lines.rstrip("\n") == calls.rstrip("\n"),
-          "the second box reads the call lines: %r" % lines)
+             "the second box reads the call lines: %r" % lines)
     sr.check(fault == lines, "the protection-fault box reads them too: %r" % fault)
     for pid in helpers:
         try:
