@@ -1,9 +1,9 @@
 #pragma once
 
 // The roles under which assistive tools meet this layer's plain widgets.
-// Qt gives a widget of a class it does not know the generic role of a
-// filler, which a screen reader passes over; a form is a frame named by its
-// caption, a status bar a status bar.
+// Qt gives a widget of a class it does not know the role of a filler, which
+// a screen reader passes over; here a form is a frame named by its caption
+// and a status bar a status bar.
 
 // Installs, once per process, the factory that gives TForm and TStatusBar
 // their roles. Later calls do nothing.
