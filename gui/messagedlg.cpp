@@ -13,6 +13,7 @@
 #include "gui_error.h"
 #include "input_deferral.h"
 #include "tform.h"
+#include "wait_message_accessible.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ WaitMessage::WaitMessage(const QString& text)
       m_text(new QLabel(this)),
       m_input(std::make_unique<InputDeferral>()) {
   setObjectName(QStringLiteral("waitMessage"));
+  WaitMessageAccessible::installFactory();
+  // Up in front of the main window, but the keyboard focus stays there.
+  setAttribute(Qt::WA_ShowWithoutActivating);
 
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("waitPanel"));
@@ -95,8 +99,8 @@ WaitMessage* MESSAGEDLG(const QString& text, int type) {
     message->move(TForm::centredOn(screen->geometry(), message->size()));
   message->show();
   message->raise();
-  message->activateWindow();
   waitUntilExposed(message);
   message->repaint();
+  WaitMessageAccessible::letToolsRead(message);
   return message;
 }

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "accessibility_bus.h"
 #include "failure_hook.h"
 #include "tform.h"
 
@@ -35,6 +36,8 @@ char** programPathOnly(int argc, char** argv) {
 TApplication::TApplication(int argc, char** argv)
     : QApplication(g_argc, programPathOnly(argc, argv)) {
   APPLICATION = this;
+  refuseAutolaunchedSessionBus();
+  joinAccessibilityBus();
 }
 
 TApplication::~TApplication() {

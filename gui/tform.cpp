@@ -9,9 +9,12 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "accessible_roles.h"
 #include "tapplication.h"
 
-TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {}
+TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {
+  installAccessibleRoles();
+}
 
 void TForm::setIconResource(const QString& name) {
   // Read as the PNG it is: left to guess the format, Qt would load every

@@ -5,6 +5,8 @@
 TStringGrid* createDirectoryList(QWidget* owner) {
   auto* list = new TStringGrid(owner);
   list->setObjectName(QStringLiteral("sgSpisak"));
+  // What a screen reader names the list by.
+  list->setAccessibleName(QStringLiteral("Spisak postanskih brojeva"));
   list->SetBounds(8, 56, 537, 193);
   list->setHeader(
       {QStringLiteral("Postanski broj"), QStringLiteral("Mesto"), QStringLiteral("Opstina")});

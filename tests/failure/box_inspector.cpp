@@ -4,7 +4,8 @@
 // The line holds the box's object name, its title and text in hex (of their
 // Latin-1 bytes), its icon, buttons, stay-on-top flag, whether it has a
 // parent, and the object names of the other visible top-level windows. With
-// PBROJ_TEST_KEEP_BOXES set, the boxes are reported but left waiting.
+// PBROJ_TEST_KEEP_BOXES set, the boxes are reported but left waiting for
+// someone else to confirm, as a user or a screen reader's user would.
 
 #include <QApplication>
 #include <QMessageBox>
