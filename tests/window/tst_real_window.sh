@@ -5,9 +5,8 @@
 # the client area is the whole window. With one (--window-manager, run under
 # with-openbox.sh) the frame around it is centred by its outer size from the
 # first moment it is seen, and the window maximises and restores.
-# Usage: tst_real_window.sh PBROJ CLOSE_WINDOW WINDOW_PROBE MAXIMIZE_WINDOW WITH_OPENBOX
-# (run under with-xvfb.sh): first without a window manager, then the same
-# again under openbox, which WITH_OPENBOX starts and stops.
+# Usage: tst_real_window.sh [--window-manager] PBROJ CLOSE_WINDOW WINDOW_PROBE MAXIMIZE_WINDOW
+# (run under with-xvfb.sh, and under with-openbox.sh too for --window-manager)
 set -u
 managed=
 if [ "${1:-}" = "--window-manager" ]; then
@@ -18,7 +17,6 @@ pbroj=$1
 close_window=$2
 probe=$3
 maximize=$4
-with_openbox=$5
 title="Kodavir - Brelkom - Varnok"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -52,9 +50,12 @@ maximize_and_restore() {
     fail "$label: not maximised: $geometry"
   frame=$("$probe" frame "$title")
   [[ $frame =~ ^0,0\ 1280x ]] || fail "$label: maximised frame $frame does not span the screen"
+  local maximized=$geometry
   "$maximize" --restore "$title" || { fail "$label: restore request not delivered"; return; }
   geometry=$(wait_geometry ' 544x276$') || fail "$label: not restored: $geometry"
-  check_frame "$label, restored" "$("$probe" frame "$title")"
+  frame=$("$probe" frame "$title")
+  check_frame "$label, restored" "$frame"
+  echo "ok: $label maximised ($maximized) and restored ($geometry, frame $frame)"
 }
 
 work=$(mktemp -d)
@@ -113,10 +114,5 @@ after=$(listing)
 [ "$before" = "$after" ] || { fail "files were written:"; diff <(echo "$before") <(echo "$after"); }
 [ -e "$work/bin/Error.txt" ] && fail "Error.txt was written"
 
-if [ -z "$managed" ]; then
-  echo "--- under openbox"
-  "$with_openbox" "$probe" "$0" --window-manager "$pbroj" "$close_window" "$probe" "$maximize" \
-    "$with_openbox" || fail "under openbox"
-fi
 echo "$failures failed"
 [ "$failures" -eq 0 ]
