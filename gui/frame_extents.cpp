@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QWindow>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 #include <xcb/xcb.h>
@@ -96,7 +97,13 @@ QMargins frameExtents(QWindow* window) {
   if (!window) return {};
   // The offscreen platform answers for X too, without a connection.
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection())
-    return x11FrameExtents(x11->connection(), static_cast<xcb_window_t>(window->winId()));
+  if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection()) {
+    const QMargins pixels =
+        x11FrameExtents(x11->connection(), static_cast<xcb_window_t>(window->winId()));
+    // X counts device pixels; the window's geometry is in Qt's scaled ones.
+    const qreal ratio = window->devicePixelRatio();
+    return QMargins(qRound(pixels.left() / ratio), qRound(pixels.top() / ratio),
+                    qRound(pixels.right() / ratio), qRound(pixels.bottom() / ratio));
+  }
   return window->frameMargins();
 }
