@@ -6,10 +6,12 @@
 #include "error_handler.h"
 #include "failure_hook.h"
 #include "main_procedure.h"
+#include "platform_choice.h"
 #include "tapplication.h"
 
 int main(int argc, char** argv) {
   installDefaultErrorHandler();
+  choosePlatform();  // before Qt picks one
   TApplication application(argc, argv);
   applyApplicationPolicy();
   try {

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "accessible_roles.h"
+#include "frame_extents.h"
 #include "tapplication.h"
 
 TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {
@@ -54,10 +55,13 @@ QPoint TForm::centredOn(const QRect& screen, const QSize& frame) {
 void TForm::centreOnScreen() {
   const QScreen* where = screen();
   if (!where) return;
-  QMargins frame;
-  if (const QWindow* window = windowHandle()) frame = window->frameMargins();
-  const QSize outer = size().grownBy(frame);
-  move(centredOn(where->geometry(), outer));
+  // The frame is known before the window is mapped, so that its first
+  // appearance is already the centred one. The client area goes where the
+  // centred frame leaves it: Qt asks the window manager to put it exactly
+  // there (static gravity), and the frame then stands around it.
+  const QMargins frame = frameExtents(windowHandle());
+  const QPoint outer = centredOn(where->geometry(), size().grownBy(frame));
+  setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), size()));
 }
 
 void TForm::showEvent(QShowEvent* event) {

@@ -70,6 +70,12 @@ xcb=$plugin_dir/platforms/libqxcb.so
 needs "$(owner "$xcb")" "$xcb"
 font=$(fc-match -f '%{file}' "DejaVu Sans")
 needs "$(owner "$font")" "$font"
+# Recommended: Qt's Wayland platform, for a Wayland session without XWayland.
+wayland=$plugin_dir/platforms/libqwayland-generic.so
+[[ -f $wayland ]] || fail "no Qt Wayland platform plugin at $wayland"
+recommends=$(field Recommends)
+echo "Recommends: $recommends"
+grep -qw -- "$(owner "$wayland")" <<<"$recommends" || fail "Recommends lacks the owner of $wayland"
 # And each name in Depends is a real Debian package, known to dpkg here.
 while read -r name; do
   dpkg-query -W "$name" >/dev/null 2>&1 || fail "Depends names '$name', which dpkg does not know"

@@ -1,8 +1,11 @@
 // The grid's header: a click on a section reports its column once, on
-// release; a divider drag resizes the column and reports nothing, and the
-// last column goes on filling the view.
+// release, and the second click of a double click as well; a divider drag
+// resizes the column and reports nothing, and the last column goes on
+// filling the view.
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "grid_fixture.h"
@@ -12,7 +15,23 @@ class TestGridHeader : public QObject {
  private slots:
   void headerClickReportsTheColumn();
   void dividerDragResizesAndReportsNothing();
+  void doubleClickIsTwoClicks_data();
+  void doubleClickIsTwoClicks();
 };
+
+namespace {
+
+// A double click as the window system brings it: press, release, then a
+// double-click event in place of the second press, and its release.
+void doubleClick(QWidget* target, QPoint at) {
+  QTest::mouseClick(target, Qt::LeftButton, {}, at);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &twice);
+  QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
+
+}  // namespace
 
 void TestGridHeader::headerClickReportsTheColumn() {
   GridFixture fixture;
@@ -54,6 +73,29 @@ void TestGridHeader::dividerDragResizesAndReportsNothing() {
   // The last column still reaches the scroll bar.
   QCOMPARE(header->sectionViewportPosition(2) + header->sectionSize(2),
            fixture.grid->viewport()->width());
+}
+
+void TestGridHeader::doubleClickIsTwoClicks_data() {
+  QTest::addColumn<int>("x");  // in the header's strip
+  QTest::addColumn<QList<int>>("columns");
+  QTest::newRow("on Mesto") << 210 << QList<int>{2, 2};
+  QTest::newRow("on Postanski broj") << 50 << QList<int>{1, 1};
+  QTest::newRow("on the divider before Opstina") << 100 + 220 - 1 << QList<int>{};
+  QTest::newRow("on Opstina") << 400 << QList<int>{3, 3};
+}
+
+void TestGridHeader::doubleClickIsTwoClicks() {
+  QFETCH(int, x);
+  QFETCH(QList<int>, columns);
+  GridFixture fixture;
+  QVERIFY(fixture.show());
+  QList<int> reported;
+  fixture.grid->OnHeaderClick = [&](TStringGrid*, int column) { reported.append(column); };
+  QHeaderView* header = fixture.grid->header();
+  const int mesto = header->sectionSize(1);
+  doubleClick(header->viewport(), QPoint(x, header->height() / 2));
+  QCOMPARE(reported, columns);
+  QCOMPARE(header->sectionSize(1), mesto);  // a double click resizes nothing
 }
 
 QTEST_MAIN(TestGridHeader)

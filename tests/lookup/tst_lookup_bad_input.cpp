@@ -157,7 +157,8 @@ void TestLookupBadInput::anyPaste_data() {
     QTest::newRow(qPrintable(name + " empty")) << name << QString() << 0;
   }
   QTest::newRow("ePBroj long") << "ePBroj" << QStringLiteral("2110").repeated(50) << 5;
-  QTest::newRow("ePBroj letters and digits") << "ePBroj" << QStringLiteral("N1S 1\t8\n0") << 4;
+  // Anything but digits refuses the whole paste.
+  QTest::newRow("ePBroj letters and digits") << "ePBroj" << QStringLiteral("N1S 1\t8\n0") << 0;
   QTest::newRow("ePBroj non-ASCII") << "ePBroj" << accented << 0;
   QTest::newRow("ePBroj empty") << "ePBroj" << QString() << 0;
 }
