@@ -12,10 +12,8 @@
 #include <cstdlib>
 
 #include "call_stack.h"
+#include "initialization_guard.h"
 #include "memory_reserve.h"
-#include "report_box.h"
-#include "report_file.h"
-#include "report_text.h"
 
 namespace {
 
@@ -26,31 +24,42 @@ constexpr std::size_t kThreadStackSize = 512 * 1024;
 QtMessageHandler g_previous = nullptr;
 std::atomic<bool> g_startingUp{true};
 std::atomic<bool> g_failing{false};
+RawStack g_surfaceFailedAt;  // where a drawing surface could not be had
 
-[[noreturn]] void reportExhaustion() {
-  if (g_failing.exchange(true)) std::_Exit(1);  // the report itself ran out
-  const bool onMainThread = QCoreApplication::instance() &&
-                            QThread::currentThread() == QCoreApplication::instance()->thread();
-  if (g_startingUp || !onMainThread) {
-    writeReport(kInitializationErrorsReport);
-    if (onMainThread) showReportBox(kInitializationErrorsReport);
-    else (void)!write(STDERR_FILENO, kInitializationErrorsReport.data(), kInitializationErrorsReport.size());
-    std::_Exit(1);
-  }
+bool onMainThread() {
+  return QCoreApplication::instance() &&
+         QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// A thread that could not be started: Qt would wait for it forever, so the
+// report comes at once.
+[[noreturn]] void reportThreadFailure() {
+  if (g_failing.exchange(true)) std::_Exit(1);  // the report itself needed a thread
+  if (g_startingUp || !onMainThread()) reportInitializationErrors();
   reportExhaustedMemory(captureStack(3));
 }
 
-bool tellsOfExhaustion(const QString& message) {
-  // A thread that could not be started (Qt reports it as a critical
-  // message), and a paint device without a paint engine: the window's
-  // drawing surface that could not be allocated.
-  return message.startsWith(QLatin1String("QThread::start: Thread creation error")) ||
-         message.startsWith(QLatin1String("QPainter::begin: Paint device returned engine == 0"));
+// A drawing surface that could not be allocated: Qt goes on with a painter
+// that draws nothing, so the report waits for the event loop, with the
+// reserve given back at once for what runs until then.
+void reportSurfaceFailure() {
+  if (g_failing.exchange(true)) return;
+  releaseMemoryReserve();
+  if (g_startingUp || !onMainThread()) reportInitializationErrors();
+  g_surfaceFailedAt = captureStack(3);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] { reportExhaustedMemory(g_surfaceFailedAt); },
+      Qt::QueuedConnection);
 }
 
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (g_previous) g_previous(type, context, message);
-  if (type != QtDebugMsg && type != QtInfoMsg && tellsOfExhaustion(message)) reportExhaustion();
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  // Qt reports a thread that could not be started as a critical message.
+  if (message.startsWith(QLatin1String("QThread::start: Thread creation error")))
+    reportThreadFailure();
+  if (message.startsWith(QLatin1String("QPainter::begin: Paint device returned engine == 0")))
+    reportSurfaceFailure();
 }
 
 }  // namespace

@@ -34,10 +34,11 @@ void avoidSessionLeftovers() {
   if (!sessionBusRuns()) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime) return;
-  // Qt's fallback: the temporary folder, "runtime-" and the user's name.
+  // Qt's fallback: the temporary folder, "runtime-" and the user's name
+  // (none for a user without an entry in the user database).
   const passwd* user = getpwuid(geteuid());
-  if (!user) return;
-  const std::string folder = QDir::tempPath().toStdString() + "/runtime-" + user->pw_name;
+  const std::string folder =
+      QDir::tempPath().toStdString() + "/runtime-" + (user ? user->pw_name : "");
   if (!exists(folder)) g_madeRuntimeFolder = folder;
 }
 

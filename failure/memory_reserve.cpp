@@ -1,5 +1,6 @@
 #include "memory_reserve.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,8 +12,13 @@
 
 namespace {
 
-// Enough for the report boxes and the look-up of the failing procedure.
-constexpr std::size_t kReserveSize = 4 * 1024 * 1024;
+// What the report needs at most, measured under a real address-space
+// limit: the look-up of the failing procedure in the executable's line
+// tables (about 3 MiB), and each box with its fonts, icon and window
+// surface (about 2 MiB), with room to spare. It is mapped with its pages
+// in memory, so that it holds memory and not only address space, and given
+// back to the system whole before the report begins.
+constexpr std::size_t kReserveSize = 12 * 1024 * 1024;
 
 void* g_reserve = nullptr;
 bool g_reporting = false;
@@ -22,13 +28,21 @@ void onAllocationFailure() { reportExhaustedMemory(captureStack(1)); }
 }  // namespace
 
 void installMemoryReserve() {
-  if (!g_reserve) g_reserve = std::malloc(kReserveSize);
+  if (!g_reserve) {
+    void* pages = mmap(nullptr, kReserveSize, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pages != MAP_FAILED) g_reserve = pages;
+  }
   std::set_new_handler(&onAllocationFailure);
 }
 
-void reportExhaustedMemory(const RawStack& stack) {
-  std::free(g_reserve);
+void releaseMemoryReserve() noexcept {
+  if (g_reserve) munmap(g_reserve, kReserveSize);
   g_reserve = nullptr;
+}
+
+void reportExhaustedMemory(const RawStack& stack) {
+  releaseMemoryReserve();
   if (g_reporting) {
     // The report itself ran out of memory: end without it.
     constexpr char kText[] = "\r\nError no recuperable: memoria agotada\r\n";
