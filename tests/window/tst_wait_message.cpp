@@ -33,7 +33,7 @@ class WaitMessageWatcher : public QObject {
   std::vector<Sighting> sightings;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* message = qobject_cast<TWaitMessage*>(watched);
+    auto* message = qobject_cast<WaitMessage*>(watched);
     if (message && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
       const bool built = APTTBROJ && !APTTBROJ->empty();
       const QWidget* main = APPLICATION->mainForm();
@@ -47,7 +47,7 @@ class WaitMessageWatcher : public QObject {
 
 }  // namespace
 
-class WaitMessageTest : public QObject {
+class TestWaitMessage : public QObject {
   Q_OBJECT
 
  private slots:
@@ -61,9 +61,9 @@ class WaitMessageTest : public QObject {
   void buildAndSortsRunUnderIt();
 };
 
-void WaitMessageTest::layoutOfOneLine() {
+void TestWaitMessage::layoutOfOneLine() {
   const QString text = QStringLiteral("Ucitavanje spiska. Molim sacekajte...");
-  TWaitMessage* message = MESSAGEDLG(text, 4);
+  WaitMessage* message = MESSAGEDLG(text, 4);
   const QSize textSize = message->textLabel()->fontMetrics().size(0, text);
   QCOMPARE(message->size(), textSize + QSize(76, 35));
   QCOMPARE(message->textLabel()->geometry(), QRect(QPoint(54, 17), textSize));
@@ -82,10 +82,10 @@ void WaitMessageTest::layoutOfOneLine() {
   message->Destroy();
 }
 
-void WaitMessageTest::drawnBeforeItReturns() {
+void TestWaitMessage::drawnBeforeItReturns() {
   // What the X server shows right after the call, without one more turn of
   // the event loop: the raised panel and the icon, not the bare screen.
-  TWaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  WaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
   const QRect where = message->geometry();
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   message->Destroy();
@@ -99,7 +99,7 @@ void WaitMessageTest::drawnBeforeItReturns() {
   QVERIFY2(iconPixels > 100, "the icon is not drawn");
 }
 
-void WaitMessageTest::clampedToTheScreen_data() {
+void TestWaitMessage::clampedToTheScreen_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("leftAtZero");
   QTest::addColumn<bool>("topAtZero");
@@ -108,11 +108,11 @@ void WaitMessageTest::clampedToTheScreen_data() {
       << QStringLiteral("line\n").repeated(120) << false << true;
 }
 
-void WaitMessageTest::clampedToTheScreen() {
+void TestWaitMessage::clampedToTheScreen() {
   QFETCH(QString, text);
   QFETCH(bool, leftAtZero);
   QFETCH(bool, topAtZero);
-  TWaitMessage* message = MESSAGEDLG(text, 4);
+  WaitMessage* message = MESSAGEDLG(text, 4);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QPoint expected = TForm::centredOn(screen, message->size());
   QCOMPARE(message->pos(), expected);
@@ -121,8 +121,8 @@ void WaitMessageTest::clampedToTheScreen() {
   message->Destroy();
 }
 
-void WaitMessageTest::destroyRemovesItAtOnce() {
-  QPointer<TWaitMessage> message = MESSAGEDLG(QStringLiteral("x"), 4);
+void TestWaitMessage::destroyRemovesItAtOnce() {
+  QPointer<WaitMessage> message = MESSAGEDLG(QStringLiteral("x"), 4);
   QVERIFY(message->isVisible());
   message->Destroy();
   QVERIFY(message.isNull());
@@ -130,12 +130,12 @@ void WaitMessageTest::destroyRemovesItAtOnce() {
     QVERIFY(window->objectName() != QStringLiteral("waitMessage") || !window->isVisible());
 }
 
-void WaitMessageTest::noTitleOnTheScreen() {
+void TestWaitMessage::noTitleOnTheScreen() {
   // With the program's title set, the X server still knows no window of that
   // title while only the wait message is up: the message has no title text.
   const QString title = QStringLiteral("Kodavir - Brelkom - Varnok");
   APPLICATION->setTitle(title);
-  TWaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  WaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
   QProcess probe;
   probe.start(qEnvironmentVariable("PBROJ_WINDOW_PROBE"),
               {QStringLiteral("--wait"), QStringLiteral("0.5"), QStringLiteral("geometry"), title});
@@ -144,7 +144,7 @@ void WaitMessageTest::noTitleOnTheScreen() {
   QCOMPARE(probe.exitCode(), 1);
 }
 
-void WaitMessageTest::onlyTheWaitType() {
+void TestWaitMessage::onlyTheWaitType() {
   try {
     MESSAGEDLG(QStringLiteral("x"), 1);
     QFAIL("type 1 was accepted");
@@ -154,7 +154,7 @@ void WaitMessageTest::onlyTheWaitType() {
   }
 }
 
-void WaitMessageTest::buildAndSortsRunUnderIt() {
+void TestWaitMessage::buildAndSortsRunUnderIt() {
   WaitMessageWatcher watcher;
   qApp->installEventFilter(&watcher);
   TFQEL* window = nullptr;
@@ -192,8 +192,8 @@ void WaitMessageTest::buildAndSortsRunUnderIt() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  WaitMessageTest test;
+  TestWaitMessage test;
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "wait_message_test.moc"
+#include "tst_wait_message.moc"
