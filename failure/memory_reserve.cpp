@@ -12,12 +12,13 @@
 
 namespace {
 
-// What the report needs at most, measured under a real address-space
-// limit: the look-up of the failing procedure in the executable's line
-// tables (about 3 MiB), and each box with its fonts, icon and window
-// surface (about 2 MiB), with room to spare. It is mapped with its pages
-// in memory, so that it holds memory and not only address space, and given
-// back to the system whole before the report begins.
+// What the report needs: the look-up of the failing procedure in the
+// executable's line tables, then a box per piece with its fonts, icon and
+// window surface. Measured with the address space exhausted for real at the
+// build and at a sort: with 12 MiB the report came out whole each time, with
+// 6 to 10 MiB boxes were lost. The pages are mapped in memory, so that the
+// reserve holds memory and not only address space, and the whole of it is
+// given back to the system before the report begins.
 constexpr std::size_t kReserveSize = 12 * 1024 * 1024;
 
 void* g_reserve = nullptr;

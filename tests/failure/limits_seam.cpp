@@ -6,7 +6,9 @@
 //   begins (the build under the wait message, the handler of a header
 //   click, the handler of a key into eMesto): the address space is limited
 //   to what is in use and the heap's free room is taken, so that the step's
-//   own allocations fail.
+//   own allocations fail. A key needs no memory beyond what its own
+//   temporaries free; the keys are followed by a close, so that the run
+//   either reports exhausted memory or ends as a close does.
 // The shipped program has nothing of this.
 
 #include <sys/resource.h>
@@ -110,6 +112,7 @@ void actOnceShown() {
     auto real = window->eMesto->OnKeyDown;
     window->eMesto->OnKeyDown = [real](TLabeledEdit* sender, int& key) {
       exhaustMemoryNow();  // again at every key: each delivered event frees a little
+      std::printf("TYPED %s\n", qPrintable(sender->text()));
       real(sender, key);
     };
     window->eMesto->setFocus();
@@ -118,6 +121,8 @@ void actOnceShown() {
       QCoreApplication::postEvent(
           window->eMesto, new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (letter[0] - 'a'),
                                         Qt::NoModifier, QString::fromLatin1(letter)));
+    // Then the user closes the window, with an event made while there is room.
+    QCoreApplication::postEvent(window, new QCloseEvent);
   }
 }
 

@@ -160,7 +160,8 @@ class TestFailureLimits : public QObject {
     for (const Row& row : rows) {
       sandboxes.push_back(std::make_unique<Sandbox>(QStringLiteral(LIMITS_PBROJ)));
       // The process limit counts a user's processes: each run has a user of its own.
-      const uid_t uid = row.resource == RLIMIT_NPROC ? nextUid++ : 0;
+      // (Not being root, the runs share the test's own user.)
+      const uid_t uid = row.resource == RLIMIT_NPROC && getuid() == 0 ? nextUid++ : 0;
       const int resource = row.resource;
       const rlim_t value = row.value;
       processes.push_back(start({sandboxes.back()->program()},
@@ -192,6 +193,22 @@ class TestFailureLimits : public QObject {
     QTest::addColumn<QString>("step");
     QTest::newRow("build") << "build";
     QTest::newRow("sort") << "sort";
+  }
+
+  // A key needs no more memory than its own temporaries free again: under
+  // real exhaustion at every key, the keys are either all handled (the
+  // edit holds them all, and the close that follows ends the run with
+  // code 0) or the report of exhausted memory ends it with code 1; it
+  // neither hangs nor crashes.
+  void realExhaustionAtKeys() {
+    Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
+    auto process = start({sandbox.program()}, {{"QT_QPA_PLATFORM", "offscreen"}, {"PBROJ_TEST_SEAM", "key"}});
+    const Outcome o = finish(*process, sandbox, 30000);
+    QVERIFY2(o.out.contains("EXHAUSTED"), qPrintable(describe(o)));
+    QVERIFY2(o.finished && !o.bySignal, qPrintable(describe(o)));
+    const bool handled = o.exitCode == 0 && o.out.contains("TYPED novisadnovis\n") && o.report == "<none>";
+    const bool reported = o.exitCode == 1 && o.report.endsWith("Error no recuperable 12: Memoria agotada\r\n");
+    QVERIFY2(handled || reported, qPrintable(describe(o)));
   }
   void realExhaustionIsReported() {
     QFETCH(QString, step);
