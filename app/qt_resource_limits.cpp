@@ -10,10 +10,14 @@
 #include <QThreadPool>
 #include <atomic>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "call_stack.h"
 #include "initialization_guard.h"
 #include "memory_reserve.h"
+#include "report_file.h"
+#include "report_text.h"
 
 namespace {
 
@@ -31,12 +35,30 @@ bool onMainThread() {
          QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+void writeToStandardError(std::string_view text) {
+  (void)!write(STDERR_FILENO, text.data(), text.size());
+}
+
 // A thread that could not be started: Qt would wait for it forever, so the
-// report comes at once.
+// report comes at once, to the file and standard error. No box: the thread
+// is started from inside Qt's making of one of its own parts (the session
+// bus connection, say), which a box would ask for again and wait for.
 [[noreturn]] void reportThreadFailure() {
   if (g_failing.exchange(true)) std::_Exit(1);  // the report itself needed a thread
-  if (g_startingUp || !onMainThread()) reportInitializationErrors();
-  reportExhaustedMemory(captureStack(3));
+  releaseMemoryReserve();
+  if (g_startingUp || !onMainThread()) {
+    writeReport(kInitializationErrorsReport);
+    writeToStandardError(kInitializationErrorsReport);
+    std::_Exit(1);
+  }
+  const std::vector<CallLine> calls = ownCallLines(captureStack(3));
+  const CallLine running = calls.empty() ? CallLine{"???", 0} : calls.front();
+  for (const std::string& piece :
+       unrecoverableReportPieces(running, kExhaustedMemoryNumber, kExhaustedMemoryDescription)) {
+    writeReport(piece);
+    writeToStandardError(piece);
+  }
+  std::_Exit(1);
 }
 
 // A drawing surface that could not be allocated: Qt goes on with a painter

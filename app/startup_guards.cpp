@@ -11,8 +11,10 @@ void prepareStartUp() {
 }
 
 void finishStartUp() {
+  // The bounded wait ends with the connection: a report box of a thread
+  // that cannot be started waits for the user, not for the watchdog.
+  watchWindowSystem();
   removeRuntimeFolderLeftover();
   startQtThreads();
-  watchWindowSystem();
   endQtStartUp();
 }

@@ -184,6 +184,10 @@ class TestFailureLimits : public QObject {
                                                 o.err.contains("Error no recuperable"));
       const bool loader = o.exitCode == 127 && o.err.contains("error while loading shared libraries");
       QVERIFY2(shown || reported || loader, qPrintable(what));
+      qInfo("%-14s %s", qPrintable(rows[int(n)].name),
+            shown ? "window shown" : loader ? "loader's message, exit 127"
+                  : qPrintable("reported, exit 1: " + QString::fromLatin1(
+                                   (o.report != "<none>" ? o.report : o.err).simplified().left(60))));
     }
   }
 
