@@ -7,13 +7,16 @@
 #include "failure_hook.h"
 #include "main_procedure.h"
 #include "platform_choice.h"
+#include "startup_guards.h"
 #include "tapplication.h"
 
 int main(int argc, char** argv) {
   installDefaultErrorHandler();
   choosePlatform();  // before Qt picks one
+  prepareStartUp();
   TApplication application(argc, argv);
   applyApplicationPolicy();
+  finishStartUp();
   try {
     MAIN();
   } catch (...) {

@@ -1,5 +1,6 @@
 #include "memory_reserve.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,8 +12,14 @@
 
 namespace {
 
-// Enough for the report boxes and the look-up of the failing procedure.
-constexpr std::size_t ReserveSize = 4 * 1024 * 1024;
+// What the report needs: the look-up of the failing procedure in the
+// executable's line tables, then a box per piece with its fonts, icon and
+// window surface. Measured with the address space exhausted for real at the
+// build and at a sort: with 12 MiB the report came out whole each time, with
+// 6 to 10 MiB boxes were lost. The pages are mapped in memory, so that the
+// reserve holds memory and not only address space, and the whole of it is
+// given back to the system before the report begins.
+constexpr std::size_t ReserveSize = 12 * 1024 * 1024;
 
 void* g_reserve = nullptr;
 bool g_reporting = false;
@@ -22,13 +29,21 @@ void onAllocationFailure() { reportExhaustedMemory(captureStack(1)); }
 }  // namespace
 
 void installMemoryReserve() {
-  if (!g_reserve) g_reserve = std::malloc(ReserveSize);
+  if (!g_reserve) {
+    void* pages = mmap(nullptr, ReserveSize, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pages != MAP_FAILED) g_reserve = pages;
+  }
   std::set_new_handler(&onAllocationFailure);
 }
 
-void reportExhaustedMemory(const RawStack& stack) {
-  std::free(g_reserve);
+void releaseMemoryReserve() noexcept {
+  if (g_reserve) munmap(g_reserve, ReserveSize);
   g_reserve = nullptr;
+}
+
+void reportExhaustedMemory(const RawStack& stack) {
+  releaseMemoryReserve();
   if (g_reporting) {
     // The report itself ran out of memory: end without it.
     constexpr char LastResortText[] = "\r\nError no recuperable: memoria agotada\r\n";

@@ -15,6 +15,9 @@ inline constexpr const char* ExhaustedMemoryDescription = "Memoria agotada";
 // exhausted memory. Called once at start-up.
 void installMemoryReserve();
 
+// Gives the reserve back to the system; does nothing the second time.
+void releaseMemoryReserve() noexcept;
+
 // Frees the reserve, writes the report of exhausted memory piece by piece to
 // the report file and each piece but the line breaks to a box of its own,
 // naming the innermost of the program's procedures on `stack` (or "???"),

@@ -56,12 +56,6 @@ class Joined : public QAccessible::ActivationObserver {
 
 }  // namespace
 
-void refuseAutolaunchedSessionBus() {
-  // An address of no known kind: D-Bus fails at once, without starting a bus.
-  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "none:");
-}
-
 void joinAccessibilityBus() {
   // Asking makes Qt's bridge, which starts joining the bus if it should.
   if (QAccessible::isActive() || !platformHasTheBridge() || !switchedOnForTheDesktop()) return;

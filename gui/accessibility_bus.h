@@ -10,9 +10,3 @@
 // accessibility; after two seconds at most. Input stays held back meanwhile.
 void joinAccessibilityBus();
 
-// Without a session bus named in the environment, D-Bus starts one of its
-// own for the first program that asks (Qt's accessibility bridge asks),
-// which writes to the home directory and keeps running after the program
-// ends. Called before anything asks, this names no bus instead, so that
-// every question finds none. A session bus named in the environment stays.
-void refuseAutolaunchedSessionBus();

@@ -36,7 +36,6 @@ char** programPathOnly(int argc, char** argv) {
 TApplication::TApplication(int argc, char** argv)
     : QApplication(g_argc, programPathOnly(argc, argv)) {
   APPLICATION = this;
-  refuseAutolaunchedSessionBus();
   joinAccessibilityBus();
 }
 

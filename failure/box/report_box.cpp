@@ -33,6 +33,8 @@ void writeToStandardError(std::string_view text) {
 
 }  // namespace
 
+void showReportOnStandardError(std::string_view text) { writeToStandardError(text); }
+
 bool reportBoxesCanBeShown() {
   // While the application object is still being set up (startingUp), no
   // window can be made with it yet.
