@@ -23,14 +23,14 @@
 
 namespace {
 
-// The model of the key benchmark, with a sort that tells the view its rows
-// moved.
+// The model of the key benchmark, with a sort. As in pbroj, the same row
+// numbers stay selected and show the entries the sort moved there: for the
+// view only the texts of the rows changed.
 class SortableDirectoryModel : public ReferenceDirectoryModel {
  public:
   explicit SortableDirectoryModel(Directory& rows) : ReferenceDirectoryModel(rows), m_rows(rows) {}
 
   void sortColumn(int section) {
-    emit layoutAboutToBeChanged();
     const int field = section + 1;
     const bool descending = m_descending;
     std::sort(m_rows.begin(), m_rows.end(),
@@ -42,7 +42,7 @@ class SortableDirectoryModel : public ReferenceDirectoryModel {
                                   : textKeyLess(a.field(field), b.field(field));
               });
     m_descending = !m_descending;
-    emit layoutChanged();
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <QPixmapCache>
 
 #include "failure_hook.h"
+#include "messagedlg.h"
 #include "tform.h"
 
 TApplication* APPLICATION = nullptr;
@@ -33,6 +34,7 @@ TApplication::TApplication(int /*argc*/, char** /*argv*/) : QApplication(g_argc,
 TApplication::~TApplication() {
   // The main window goes first, while the application still exists.
   m_forms.clear();
+  TWaitMessage::freeWindow();
   APPLICATION = nullptr;
 }
 

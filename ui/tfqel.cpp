@@ -93,18 +93,19 @@ void TFQEL::ePBrojOnKeyDown(TLabeledEdit*, int& key) {
 }
 
 void TFQEL::fQELOnCreate(TApplication*) {
-  TWaitMessage* wait = MESSAGEDLG(QStringLiteral("Ucitavanje spiska. Molim sacekajte..."), 4);
+  // Taken down on every way out, a failure's too.
+  ShownWaitMessage wait = MESSAGEDLG(QStringLiteral("Ucitavanje spiska. Molim sacekajte..."), 4);
   DEFQEL();
   sortByPostalNumber(*APTTBROJ);
   sgSpisak->setItems(std::make_shared<DirectoryItems>(APTTBROJ));
   sgSpisak->setRow(1);
-  wait->Destroy();
+  wait.Destroy();
 }
 
 void TFQEL::sgSpisakOnHeaderClick(TStringGrid*, int column) {
-  TWaitMessage* wait = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  ShownWaitMessage wait = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
   sortByColumn(*APTTBROJ, column, SORT_TOGGLE);
   SORT_TOGGLE = !SORT_TOGGLE;
   sgSpisak->Refresh();
-  wait->Destroy();
+  wait.Destroy();
 }

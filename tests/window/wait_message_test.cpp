@@ -3,6 +3,7 @@
 // every sort happen under it.
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -63,7 +64,7 @@ class WaitMessageTest : public QObject {
 
 void WaitMessageTest::layoutOfOneLine() {
   const QString text = QStringLiteral("Ucitavanje spiska. Molim sacekajte...");
-  TWaitMessage* message = MESSAGEDLG(text, 4);
+  ShownWaitMessage message = MESSAGEDLG(text, 4);
   const QSize textSize = message->textLabel()->fontMetrics().size(0, text);
   QCOMPARE(message->size(), textSize + QSize(76, 35));
   QCOMPARE(message->textLabel()->geometry(), QRect(QPoint(54, 17), textSize));
@@ -79,16 +80,16 @@ void WaitMessageTest::layoutOfOneLine() {
   QVERIFY(!message->isModal());
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   QCOMPARE(message->pos(), TForm::centredOn(screen, message->size()));
-  message->Destroy();
+  message.Destroy();
 }
 
 void WaitMessageTest::drawnBeforeItReturns() {
   // What the X server shows right after the call, without one more turn of
   // the event loop: the raised panel and the icon, not the bare screen.
-  TWaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  ShownWaitMessage message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
   const QRect where = message->geometry();
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  message->Destroy();
+  message.Destroy();
   const QColor background = screen.pixelColor(0, 0);
   const QColor panel = screen.pixelColor(where.center().x(), where.top() + 5);
   QVERIFY2(panel != background, "the panel is not on the screen");
@@ -112,22 +113,34 @@ void WaitMessageTest::clampedToTheScreen() {
   QFETCH(QString, text);
   QFETCH(bool, leftAtZero);
   QFETCH(bool, topAtZero);
-  TWaitMessage* message = MESSAGEDLG(text, 4);
+  ShownWaitMessage message = MESSAGEDLG(text, 4);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QPoint expected = TForm::centredOn(screen, message->size());
   QCOMPARE(message->pos(), expected);
   QCOMPARE(message->x() == 0, leftAtZero);
   QCOMPARE(message->y() == 0, topAtZero);
-  message->Destroy();
+  message.Destroy();
 }
 
 void WaitMessageTest::destroyRemovesItAtOnce() {
-  QPointer<TWaitMessage> message = MESSAGEDLG(QStringLiteral("x"), 4);
+  ShownWaitMessage message = MESSAGEDLG(QStringLiteral("x"), 4);
   QVERIFY(message->isVisible());
-  message->Destroy();
-  QVERIFY(message.isNull());
+  message.Destroy();
   for (QWidget* window : QApplication::topLevelWidgets())
     QVERIFY(window->objectName() != QStringLiteral("waitMessage") || !window->isVisible());
+  // Input goes through again at once.
+  QWidget target;
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  struct Counter : QObject {
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress) ++keys;
+      return false;
+    }
+  } counter;
+  target.installEventFilter(&counter);
+  QCoreApplication::sendEvent(&target, &key);
+  QCOMPARE(counter.keys, 1);
 }
 
 void WaitMessageTest::noTitleOnTheScreen() {
@@ -135,18 +148,18 @@ void WaitMessageTest::noTitleOnTheScreen() {
   // title while only the wait message is up: the message has no title text.
   const QString title = QStringLiteral("Kodavir - Brelkom - Varnok");
   APPLICATION->setTitle(title);
-  TWaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  ShownWaitMessage message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
   QProcess probe;
   probe.start(qEnvironmentVariable("PBROJ_WINDOW_PROBE"),
               {QStringLiteral("--wait"), QStringLiteral("0.5"), QStringLiteral("geometry"), title});
   QVERIFY(probe.waitForFinished(10000));
-  message->Destroy();
+  message.Destroy();
   QCOMPARE(probe.exitCode(), 1);
 }
 
 void WaitMessageTest::onlyTheWaitType() {
   try {
-    MESSAGEDLG(QStringLiteral("x"), 1);
+    const ShownWaitMessage message = MESSAGEDLG(QStringLiteral("x"), 1);
     QFAIL("type 1 was accepted");
   } catch (const GuiError& error) {
     QCOMPARE(error.record().subSystem, std::string("GUI"));
