@@ -17,7 +17,7 @@
 #include "tstatuspanel.h"
 #include "tstringgrid.h"
 
-class HiDpiWindowTest : public QObject {
+class TestHiDpiWindow : public QObject {
   Q_OBJECT
 
  private slots:
@@ -37,7 +37,7 @@ class HiDpiWindowTest : public QObject {
   QImage m_grab;  // the whole window in device pixels
 };
 
-void HiDpiWindowTest::initTestCase() {
+void TestHiDpiWindow::initTestCase() {
   bool ok = false;
   m_scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble(&ok);
   QVERIFY(ok);
@@ -54,18 +54,18 @@ void HiDpiWindowTest::initTestCase() {
   if (!shots.isEmpty()) m_grab.save(QStringLiteral("%1/hidpi-%2.png").arg(shots).arg(m_scale));
 }
 
-void HiDpiWindowTest::scaleIsApplied() {
+void TestHiDpiWindow::scaleIsApplied() {
   QCOMPARE(m_window->devicePixelRatioF(), m_scale);
   QCOMPARE(m_window->size(), QSize(544, 276));
   QCOMPARE(m_grab.size(), QSize(qRound(544 * m_scale), qRound(276 * m_scale)));
 }
 
-void HiDpiWindowTest::controlBounds_data() {
+void TestHiDpiWindow::controlBounds_data() {
   QCOMPARE(QFontMetrics(QApplication::font()).height(), 13);  // logical pixels, whatever the scale
   addMainWindowLayoutRows();
 }
 
-void HiDpiWindowTest::controlBounds() {
+void TestHiDpiWindow::controlBounds() {
   QFETCH(QString, control);
   QFETCH(QRect, expected);
   QWidget* widget = layoutControl(m_window, control);
@@ -73,7 +73,7 @@ void HiDpiWindowTest::controlBounds() {
   QCOMPARE(widget->geometry(), expected);
 }
 
-void HiDpiWindowTest::listShowsTenLines() {
+void TestHiDpiWindow::listShowsTenLines() {
   const TStringGrid* grid = m_window->sgSpisak;
   QCOMPARE(grid->VisibleLines(), 10);
   QCOMPARE(grid->RowHeight(), 16);
@@ -84,7 +84,7 @@ void HiDpiWindowTest::listShowsTenLines() {
   QCOMPARE(grid->TopRow(), 1);
 }
 
-void HiDpiWindowTest::textsDrawnWhole_data() {
+void TestHiDpiWindow::textsDrawnWhole_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QRect>("area");  // logical window coordinates the text must lie in
   QTest::addColumn<QFont>("font");
@@ -123,7 +123,7 @@ void HiDpiWindowTest::textsDrawnWhole_data() {
   }
 }
 
-void HiDpiWindowTest::textsDrawnWhole() {
+void TestHiDpiWindow::textsDrawnWhole() {
   QFETCH(QString, text);
   QFETCH(QRect, area);
   QFETCH(QFont, font);
@@ -155,7 +155,7 @@ void HiDpiWindowTest::textsDrawnWhole() {
   }
 }
 
-void HiDpiWindowTest::accessibleTexts_data() {
+void TestHiDpiWindow::accessibleTexts_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QString>("name");
   QTest::newRow("ePBroj") << "ePBroj"
@@ -170,7 +170,7 @@ void HiDpiWindowTest::accessibleTexts_data() {
   QTest::newRow("StatusR") << "StatusR" << m_window->StatusR->text();
 }
 
-void HiDpiWindowTest::accessibleTexts() {
+void TestHiDpiWindow::accessibleTexts() {
   QFETCH(QString, control);
   QFETCH(QString, name);
   QWidget* widget = m_window->findChild<QWidget*>(control);
@@ -182,7 +182,7 @@ void HiDpiWindowTest::accessibleTexts() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  HiDpiWindowTest test;
+  TestHiDpiWindow test;
   return QTest::qExec(&test, argc, argv);
 }
 

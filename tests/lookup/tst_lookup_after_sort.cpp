@@ -13,7 +13,7 @@
 #include "tlabelededit.h"
 #include "tstringgrid.h"
 
-class LookupAfterSortTest : public QObject {
+class TestLookupAfterSort : public QObject {
   Q_OBJECT
 
  private slots:
@@ -26,7 +26,7 @@ class LookupAfterSortTest : public QObject {
   RowProbe* m_probe = nullptr;
 };
 
-void LookupAfterSortTest::initTestCase() {
+void TestLookupAfterSort::initTestCase() {
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
   QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -40,7 +40,7 @@ void LookupAfterSortTest::initTestCase() {
   QCOMPARE(m_window->sgSpisak->cellText(1, 1), QStringLiteral("38267"));
 }
 
-void LookupAfterSortTest::keysAfterDescendingSort_data() {
+void TestLookupAfterSort::keysAfterDescendingSort_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QString>("before");
   QTest::addColumn<KeyPresses>("keys");
@@ -59,7 +59,7 @@ void LookupAfterSortTest::keysAfterDescendingSort_data() {
                              << "kuc" << KeyPresses{named(Qt::Key_Backspace)} << QStringList{none};
 }
 
-void LookupAfterSortTest::keysAfterDescendingSort() {
+void TestLookupAfterSort::keysAfterDescendingSort() {
   QFETCH(QString, edit);
   QFETCH(QString, before);
   QFETCH(KeyPresses, keys);
@@ -81,7 +81,7 @@ void LookupAfterSortTest::keysAfterDescendingSort() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  LookupAfterSortTest test;
+  TestLookupAfterSort test;
   return QTest::qExec(&test, argc, argv);
 }
 

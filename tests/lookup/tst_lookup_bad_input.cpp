@@ -65,7 +65,7 @@ KeyPress randomPress(QRandomGenerator& random) {
 
 }  // namespace
 
-class LookupBadInputTest : public QObject {
+class TestLookupBadInput : public QObject {
   Q_OBJECT
 
  private slots:
@@ -87,7 +87,7 @@ class LookupBadInputTest : public QObject {
   Directory m_startOrder;
 };
 
-void LookupBadInputTest::initTestCase() {
+void TestLookupBadInput::initTestCase() {
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
   QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -95,20 +95,20 @@ void LookupBadInputTest::initTestCase() {
   QCOMPARE(m_startOrder.size(), std::size_t(1516));
 }
 
-void LookupBadInputTest::cleanup() {
+void TestLookupBadInput::cleanup() {
   // Nothing the edits receive may touch the directory or close the window.
   QVERIFY(*APTTBROJ == m_startOrder);
   QCOMPARE(m_window->sgSpisak->RowCount(), 1516);
   QVERIFY(m_window->isVisible());
 }
 
-TLabeledEdit* LookupBadInputTest::edit(const QString& name) const {
+TLabeledEdit* TestLookupBadInput::edit(const QString& name) const {
   auto* found = m_window->findChild<TLabeledEdit*>(name);
   if (!found) qFatal("no edit %s", qPrintable(name));
   return found;
 }
 
-void LookupBadInputTest::checkLimits(TLabeledEdit* target, const QString& step) {
+void TestLookupBadInput::checkLimits(TLabeledEdit* target, const QString& step) {
   const QString text = target->text();
   const QString where = step + QStringLiteral(": text \"%1\"").arg(text);
   if (target == m_window->ePBroj) {
@@ -121,7 +121,7 @@ void LookupBadInputTest::checkLimits(TLabeledEdit* target, const QString& step) 
   QVERIFY2(row >= 1 && row <= 1516, qPrintable(where + QStringLiteral(", row %1").arg(row)));
 }
 
-void LookupBadInputTest::anyKeys_data() {
+void TestLookupBadInput::anyKeys_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<quint32>("seed");
   for (const QString name : {"eMesto", "eOpstina", "ePBroj"})
@@ -129,7 +129,7 @@ void LookupBadInputTest::anyKeys_data() {
       QTest::newRow(qPrintable(QStringLiteral("%1 seed %2").arg(name).arg(seed))) << name << seed;
 }
 
-void LookupBadInputTest::anyKeys() {
+void TestLookupBadInput::anyKeys() {
   QFETCH(QString, edit);
   QFETCH(quint32, seed);
   QRandomGenerator random(seed);
@@ -142,7 +142,7 @@ void LookupBadInputTest::anyKeys() {
   }
 }
 
-void LookupBadInputTest::anyPaste_data() {
+void TestLookupBadInput::anyPaste_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QString>("clipboard");
   QTest::addColumn<int>("length");  // of the edit's text afterwards, starting empty
@@ -161,7 +161,7 @@ void LookupBadInputTest::anyPaste_data() {
   QTest::newRow("ePBroj empty") << "ePBroj" << QString() << 0;
 }
 
-void LookupBadInputTest::anyPaste() {
+void TestLookupBadInput::anyPaste() {
   QFETCH(QString, edit);
   QFETCH(QString, clipboard);
   QFETCH(int, length);
@@ -180,7 +180,7 @@ void LookupBadInputTest::anyPaste() {
   }
 }
 
-void LookupBadInputTest::heldKeys_data() {
+void TestLookupBadInput::heldKeys_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QString>("before");
   QTest::addColumn<KeyPress>("key");
@@ -196,7 +196,7 @@ void LookupBadInputTest::heldKeys_data() {
                                                   << "21101" << named(Qt::Key_Delete) << "21101";
 }
 
-void LookupBadInputTest::heldKeys() {
+void TestLookupBadInput::heldKeys() {
   QFETCH(QString, edit);
   QFETCH(QString, before);
   QFETCH(KeyPress, key);
@@ -223,7 +223,7 @@ void LookupBadInputTest::heldKeys() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  LookupBadInputTest test;
+  TestLookupBadInput test;
   return QTest::qExec(&test, argc, argv);
 }
 

@@ -20,7 +20,7 @@ constexpr int kParkedRow = 1200;
 
 }  // namespace
 
-class LookupCasesTest : public QObject {
+class TestLookupCases : public QObject {
   Q_OBJECT
 
  private slots:
@@ -33,14 +33,14 @@ class LookupCasesTest : public QObject {
   RowProbe* m_probe = nullptr;
 };
 
-void LookupCasesTest::initTestCase() {
+void TestLookupCases::initTestCase() {
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
   QVERIFY(QTest::qWaitForWindowActive(m_window));
   m_probe = new RowProbe(m_window);
 }
 
-void LookupCasesTest::keysSelectRows_data() {
+void TestLookupCases::keysSelectRows_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QString>("before");
   QTest::addColumn<int>("caret");      // -1: at the end
@@ -151,7 +151,7 @@ void LookupCasesTest::keysSelectRows_data() {
   }
 }
 
-void LookupCasesTest::keysSelectRows() {
+void TestLookupCases::keysSelectRows() {
   QFETCH(QString, edit);
   QFETCH(QString, before);
   QFETCH(int, caret);
@@ -205,7 +205,7 @@ void LookupCasesTest::keysSelectRows() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  LookupCasesTest test;
+  TestLookupCases test;
   return QTest::qExec(&test, argc, argv);
 }
 

@@ -17,7 +17,7 @@ constexpr int kParkedRow = 1200;
 
 }  // namespace
 
-class LookupQuietKeysTest : public QObject {
+class TestLookupQuietKeys : public QObject {
   Q_OBJECT
 
  private slots:
@@ -35,13 +35,13 @@ class LookupQuietKeysTest : public QObject {
   TFQEL* m_window = nullptr;  // owned by the application
 };
 
-void LookupQuietKeysTest::initTestCase() {
+void TestLookupQuietKeys::initTestCase() {
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
   QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
-TLabeledEdit* LookupQuietKeysTest::prepare(const QString& name, const QString& before,
+TLabeledEdit* TestLookupQuietKeys::prepare(const QString& name, const QString& before,
                                            const QString& clipboard) {
   auto* edit = m_window->findChild<TLabeledEdit*>(name);
   if (!edit) qFatal("no edit %s", qPrintable(name));
@@ -53,7 +53,7 @@ TLabeledEdit* LookupQuietKeysTest::prepare(const QString& name, const QString& b
   return edit;
 }
 
-void LookupQuietKeysTest::keyLeavesTheRow_data() {
+void TestLookupQuietKeys::keyLeavesTheRow_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<KeyPress>("key");
   QTest::addColumn<QString>("after");      // the edit's text; "novi" (or "21") was selected
@@ -100,7 +100,7 @@ void LookupQuietKeysTest::keyLeavesTheRow_data() {
                                  << "38267";
 }
 
-void LookupQuietKeysTest::keyLeavesTheRow() {
+void TestLookupQuietKeys::keyLeavesTheRow() {
   QFETCH(QString, edit);
   QFETCH(KeyPress, key);
   QFETCH(QString, after);
@@ -113,7 +113,7 @@ void LookupQuietKeysTest::keyLeavesTheRow() {
   QCOMPARE(QApplication::clipboard()->text(), clipboard);
 }
 
-void LookupQuietKeysTest::pasteCallLeavesTheRow_data() {
+void TestLookupQuietKeys::pasteCallLeavesTheRow_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QString>("clipboard");
   QTest::addColumn<QString>("after");
@@ -128,7 +128,7 @@ void LookupQuietKeysTest::pasteCallLeavesTheRow_data() {
                                  << "21101";
 }
 
-void LookupQuietKeysTest::pasteCallLeavesTheRow() {
+void TestLookupQuietKeys::pasteCallLeavesTheRow() {
   QFETCH(QString, edit);
   QFETCH(QString, clipboard);
   QFETCH(QString, after);
@@ -140,7 +140,7 @@ void LookupQuietKeysTest::pasteCallLeavesTheRow() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  LookupQuietKeysTest test;
+  TestLookupQuietKeys test;
   return QTest::qExec(&test, argc, argv);
 }
 

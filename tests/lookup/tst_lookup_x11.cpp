@@ -10,7 +10,7 @@
 #include "tlabelededit.h"
 #include "tstringgrid.h"
 
-class LookupX11Test : public QObject {
+class TestLookupX11 : public QObject {
   Q_OBJECT
 
  private slots:
@@ -22,7 +22,7 @@ class LookupX11Test : public QObject {
   TFQEL* m_window = nullptr;  // owned by the application
 };
 
-void LookupX11Test::initTestCase() {
+void TestLookupX11::initTestCase() {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     QSKIP("needs an X server: run under with-xvfb.sh");
   APPLICATION->CreateForm(m_window);
@@ -31,7 +31,7 @@ void LookupX11Test::initTestCase() {
   QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
-void LookupX11Test::realKeysSelectRows_data() {
+void TestLookupX11::realKeysSelectRows_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QString>("before");
   QTest::addColumn<QString>("keys");   // xdotool key names
@@ -97,7 +97,7 @@ void LookupX11Test::realKeysSelectRows_data() {
                             << "a" << none << "2";
 }
 
-void LookupX11Test::realKeysSelectRows() {
+void TestLookupX11::realKeysSelectRows() {
   QFETCH(QString, edit);
   QFETCH(QString, before);
   QFETCH(QString, keys);
@@ -131,7 +131,7 @@ void LookupX11Test::realKeysSelectRows() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  LookupX11Test test;
+  TestLookupX11 test;
   return QTest::qExec(&test, argc, argv);
 }
 

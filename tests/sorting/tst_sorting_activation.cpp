@@ -53,7 +53,7 @@ class FocusAtMessage : public QObject {
 
 }  // namespace
 
-class SortingActivationTest : public QObject {
+class TestSortingActivation : public QObject {
   Q_OBJECT
 
  private slots:
@@ -68,7 +68,7 @@ class SortingActivationTest : public QObject {
   QProcess m_windowManager;
 };
 
-void SortingActivationTest::initTestCase() {
+void TestSortingActivation::initTestCase() {
   if (qgetenv("PBROJ_TEST_WINDOW_MANAGER") == "openbox") {
     QVERIFY2(onX11(), "a window manager needs an X server: run under with-xvfb.sh");
     m_windowManager.start(QStringLiteral("openbox"), {});
@@ -80,13 +80,13 @@ void SortingActivationTest::initTestCase() {
   QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
-void SortingActivationTest::cleanupTestCase() {
+void TestSortingActivation::cleanupTestCase() {
   if (m_windowManager.state() == QProcess::NotRunning) return;
   m_windowManager.terminate();  // SIGTERM to its PID
   QVERIFY(m_windowManager.waitForFinished(10000));
 }
 
-void SortingActivationTest::activeAfterEveryHeaderClick_data() {
+void TestSortingActivation::activeAfterEveryHeaderClick_data() {
   QTest::addColumn<QString>("focusBefore");  // the control that has the focus before
   QTest::addColumn<int>("column");
   // Clicks in a row on one section land apart, so that none is taken as
@@ -99,7 +99,7 @@ void SortingActivationTest::activeAfterEveryHeaderClick_data() {
   QTest::newRow("sgSpisak, Mesto") << "sgSpisak" << 2 << 0.2;
 }
 
-void SortingActivationTest::activeAfterEveryHeaderClick() {
+void TestSortingActivation::activeAfterEveryHeaderClick() {
   QFETCH(QString, focusBefore);
   QFETCH(int, column);
   QFETCH(double, where);
@@ -124,7 +124,7 @@ void SortingActivationTest::activeAfterEveryHeaderClick() {
   QCOMPARE(QApplication::focusWidget(), pressed);
 }
 
-void SortingActivationTest::typingAfterAHeaderClick() {
+void TestSortingActivation::typingAfterAHeaderClick() {
   TLabeledEdit* edit = m_window->eMesto;
   edit->setText(QStringLiteral("beo"));
   m_window->sgSpisak->setFocus(Qt::OtherFocusReason);
@@ -152,7 +152,7 @@ void SortingActivationTest::typingAfterAHeaderClick() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  SortingActivationTest test;
+  TestSortingActivation test;
   return QTest::qExec(&test, argc, argv);
 }
 

@@ -15,7 +15,7 @@
 #include "tfqel.h"
 #include "tstringgrid.h"
 
-class SortingAnyClicksTest : public QObject {
+class TestSortingAnyClicks : public QObject {
   Q_OBJECT
 
  private slots:
@@ -31,7 +31,7 @@ class SortingAnyClicksTest : public QObject {
   QStringList m_startRows;
 };
 
-void SortingAnyClicksTest::initTestCase() {
+void TestSortingAnyClicks::initTestCase() {
   if (!inFreshProcess()) return;
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
@@ -39,7 +39,7 @@ void SortingAnyClicksTest::initTestCase() {
   m_startRows = shownRows(m_window->sgSpisak);
 }
 
-void SortingAnyClicksTest::dragDivider(HeaderClicker& clicker, int column, int dx) {
+void TestSortingAnyClicks::dragDivider(HeaderClicker& clicker, int column, int dx) {
   QHeaderView* header = clicker.header();
   const int section = column - 1;
   const QPoint start(header->sectionViewportPosition(section) + header->sectionSize(section) - 1,
@@ -60,7 +60,7 @@ void SortingAnyClicksTest::dragDivider(HeaderClicker& clicker, int column, int d
                             .arg(header->sectionSize(section))));
 }
 
-void SortingAnyClicksTest::anyClicksKeepTheRows_data() {
+void TestSortingAnyClicks::anyClicksKeepTheRows_data() {
   QTest::addColumn<quint32>("seed");
   QTest::addColumn<int>("steps");
   QTest::newRow("seed 1, 40 steps") << 1u << 40;
@@ -68,7 +68,7 @@ void SortingAnyClicksTest::anyClicksKeepTheRows_data() {
   QTest::newRow("seed 3, 25 steps") << 3u << 25;
 }
 
-void SortingAnyClicksTest::anyClicksKeepTheRows() {
+void TestSortingAnyClicks::anyClicksKeepTheRows() {
   if (!inFreshProcess()) return runInFreshProcess();
   QFETCH(quint32, seed);
   QFETCH(int, steps);
@@ -114,7 +114,7 @@ void SortingAnyClicksTest::anyClicksKeepTheRows() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  SortingAnyClicksTest test;
+  TestSortingAnyClicks test;
   return QTest::qExec(&test, argc, argv);
 }
 

@@ -24,7 +24,7 @@ const QStringList kNoviSad = {
 
 }  // namespace
 
-class SortingClicksTest : public QObject {
+class TestSortingClicks : public QObject {
   Q_OBJECT
 
  private slots:
@@ -37,7 +37,7 @@ class SortingClicksTest : public QObject {
   QStringList m_startRows;
 };
 
-void SortingClicksTest::initTestCase() {
+void TestSortingClicks::initTestCase() {
   if (!inFreshProcess()) return;
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
@@ -46,7 +46,7 @@ void SortingClicksTest::initTestCase() {
   QCOMPARE(m_startRows.size(), 1516);
 }
 
-void SortingClicksTest::orderAfterClicks_data() {
+void TestSortingClicks::orderAfterClicks_data() {
   QTest::addColumn<QList<int>>("clicks");
   QTest::addColumn<QString>("order");      // what orderBroken checks on the whole list
   QTest::addColumn<QStringList>("cells");  // "row column text"
@@ -107,7 +107,7 @@ void SortingClicksTest::orderAfterClicks_data() {
       << QStringList{};
 }
 
-void SortingClicksTest::orderAfterClicks() {
+void TestSortingClicks::orderAfterClicks() {
   if (!inFreshProcess()) return runInFreshProcess();
   QFETCH(QList<int>, clicks);
   QFETCH(QString, order);
@@ -148,7 +148,7 @@ void SortingClicksTest::orderAfterClicks() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  SortingClicksTest test;
+  TestSortingClicks test;
   return QTest::qExec(&test, argc, argv);
 }
 

@@ -14,7 +14,7 @@
 #include "tlabelededit.h"
 #include "tstringgrid.h"
 
-class SortingViewTest : public QObject {
+class TestSortingView : public QObject {
   Q_OBJECT
 
  private slots:
@@ -35,32 +35,32 @@ class SortingViewTest : public QObject {
   TFQEL* m_window = nullptr;  // owned by the application; only in a child
 };
 
-void SortingViewTest::initTestCase() {
+void TestSortingView::initTestCase() {
   if (!inFreshProcess()) return;
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
   QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
-QStringList SortingViewTest::linesShown(int first, int last) const {
+QStringList TestSortingView::linesShown(int first, int last) const {
   return shownRows(m_window->sgSpisak).mid(first - 1, last - first + 1);
 }
 
-void SortingViewTest::typeInto(TLabeledEdit* edit, const QString& text) {
+void TestSortingView::typeInto(TLabeledEdit* edit, const QString& text) {
   edit->setFocus(Qt::OtherFocusReason);
   edit->clear();
   QTest::keyClicks(edit, text);
   QCOMPARE(edit->text(), text);
 }
 
-void SortingViewTest::row500StaysAcrossSort_data() {
+void TestSortingView::row500StaysAcrossSort_data() {
   QTest::addColumn<int>("column");
   QTest::addColumn<QString>("order");
   QTest::newRow("Mesto") << 2 << "ascending 2";
   QTest::newRow("Opstina") << 3 << "ascending 3";
 }
 
-void SortingViewTest::row500StaysAcrossSort() {
+void TestSortingView::row500StaysAcrossSort() {
   if (!inFreshProcess()) return runInFreshProcess();
   QFETCH(int, column);
   QFETCH(QString, order);
@@ -84,7 +84,7 @@ void SortingViewTest::row500StaysAcrossSort() {
   QVERIFY2(broken.isEmpty(), qPrintable(broken));
 }
 
-void SortingViewTest::lookupAfterSortFindsFirstInNewOrder_data() {
+void TestSortingView::lookupAfterSortFindsFirstInNewOrder_data() {
   QTest::addColumn<QList<int>>("clicks");
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QString>("text");
@@ -100,7 +100,7 @@ void SortingViewTest::lookupAfterSortFindsFirstInNewOrder_data() {
                                                 << "1 11350";
 }
 
-void SortingViewTest::lookupAfterSortFindsFirstInNewOrder() {
+void TestSortingView::lookupAfterSortFindsFirstInNewOrder() {
   if (!inFreshProcess()) return runInFreshProcess();
   QFETCH(QList<int>, clicks);
   QFETCH(QString, edit);
@@ -116,13 +116,13 @@ void SortingViewTest::lookupAfterSortFindsFirstInNewOrder() {
   QCOMPARE(QStringLiteral("%1 %2").arg(grid->Row()).arg(grid->cellText(grid->Row(), 1)), found);
 }
 
-void SortingViewTest::otherButtonsDoNotSort_data() {
+void TestSortingView::otherButtonsDoNotSort_data() {
   QTest::addColumn<int>("button");
   QTest::newRow("right button") << int(Qt::RightButton);
   QTest::newRow("middle button") << int(Qt::MiddleButton);
 }
 
-void SortingViewTest::otherButtonsDoNotSort() {
+void TestSortingView::otherButtonsDoNotSort() {
   if (!inFreshProcess()) return runInFreshProcess();
   QFETCH(int, button);
   TStringGrid* grid = m_window->sgSpisak;
@@ -142,7 +142,7 @@ void SortingViewTest::otherButtonsDoNotSort() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  SortingViewTest test;
+  TestSortingView test;
   return QTest::qExec(&test, argc, argv);
 }
 

@@ -2,7 +2,7 @@
 # The real program on an X server without a window manager: the window's
 # title, client size, centred place and icon; a close request ends it with
 # exit code 0 and nothing written; command-line arguments change nothing.
-# Usage: real_window_test.sh PBROJ CLOSE_WINDOW WINDOW_PROBE (run under with-xvfb.sh)
+# Usage: tst_real_window.sh PBROJ CLOSE_WINDOW WINDOW_PROBE (run under with-xvfb.sh)
 set -u
 pbroj=$1
 close_window=$2

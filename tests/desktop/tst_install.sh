@@ -2,7 +2,7 @@
 # Installs the build into a temporary DESTDIR under /usr, as a distribution package would, and
 # checks the desktop files there: the menu entry and the metainfo pass their validators, and
 # the entry names the title, the installed program and the installed icons.
-# Usage: check_install.sh BUILD_DIR
+# Usage: tst_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
 title="Kodavir - Brelkom - Varnok"

@@ -3,7 +3,7 @@
 # must depend on is listed under dpkg's own name, then unpacks it into a temporary folder and
 # runs the program from there under a private Xvfb: it must show its window and end with exit
 # code 0 on a close request.
-# Usage: check_package.sh BUILD_DIR WITH_XVFB CLOSE_WINDOW QT_PLUGIN_DIR
+# Usage: tst_package.sh BUILD_DIR WITH_XVFB CLOSE_WINDOW QT_PLUGIN_DIR
 set -euo pipefail
 build=$1
 with_xvfb=$2

@@ -12,7 +12,7 @@
 #include "tstatuspanel.h"
 #include "tstringgrid.h"
 
-class MainWindowLayoutTest : public QObject {
+class TestMainWindowLayout : public QObject {
   Q_OBJECT
 
  private slots:
@@ -35,30 +35,30 @@ class MainWindowLayoutTest : public QObject {
   TFQEL* m_window = nullptr;  // owned by the application
 };
 
-QWidget* MainWindowLayoutTest::child(const char* name) const {
+QWidget* TestMainWindowLayout::child(const char* name) const {
   auto* found = m_window->findChild<QWidget*>(QString::fromLatin1(name));
   if (!found) qFatal("no control named %s", name);
   return found;
 }
 
-void MainWindowLayoutTest::initTestCase() {
+void TestMainWindowLayout::initTestCase() {
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
   QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
-void MainWindowLayoutTest::restoreDesignSize() {
+void TestMainWindowLayout::restoreDesignSize() {
   m_window->showNormal();
   m_window->resize(544, 276);
   QCoreApplication::processEvents();
 }
 
-void MainWindowLayoutTest::controlBounds_data() {
+void TestMainWindowLayout::controlBounds_data() {
   QCOMPARE(QFontMetrics(QApplication::font()).height(), 13);  // the font the layout is made for
   addMainWindowLayoutRows();
 }
 
-void MainWindowLayoutTest::controlBounds() {
+void TestMainWindowLayout::controlBounds() {
   QFETCH(QString, control);
   QFETCH(QRect, expected);
   QWidget* widget = layoutControl(m_window, control);
@@ -69,7 +69,7 @@ void MainWindowLayoutTest::controlBounds() {
   QCOMPARE(widget->geometry(), expected);
 }
 
-void MainWindowLayoutTest::windowItself() {
+void TestMainWindowLayout::windowItself() {
   QCOMPARE(m_window->objectName(), QStringLiteral("fQEL"));
   QCOMPARE(m_window->windowTitle(), QStringLiteral("Kodavir - Brelkom - Varnok"));
   QCOMPARE(m_window->size(), QSize(544, 276));
@@ -84,7 +84,7 @@ void MainWindowLayoutTest::windowItself() {
     QCOMPARE(edit->EditLabel()->focusPolicy(), Qt::NoFocus);
 }
 
-void MainWindowLayoutTest::statusTexts() {
+void TestMainWindowLayout::statusTexts() {
   QCOMPARE(m_window->StatusC->text(), QStringLiteral("BESPLATAN PROGRAM"));
   QVERIFY(m_window->StatusC->alignment() & Qt::AlignHCenter);
   for (TStatusPanel* side : {m_window->StatusL, m_window->StatusR}) {
@@ -95,11 +95,11 @@ void MainWindowLayoutTest::statusTexts() {
            (std::vector<TStatusPanel*>{m_window->StatusL, m_window->StatusC, m_window->StatusR}));
 }
 
-void MainWindowLayoutTest::focusGoesToPlaceEditFirst() {
+void TestMainWindowLayout::focusGoesToPlaceEditFirst() {
   QCOMPARE(QApplication::focusWidget(), m_window->eMesto);
 }
 
-void MainWindowLayoutTest::tabOrderWraps_data() {
+void TestMainWindowLayout::tabOrderWraps_data() {
   QTest::addColumn<QString>("from");
   QTest::addColumn<bool>("backwards");
   QTest::addColumn<QString>("to");
@@ -113,7 +113,7 @@ void MainWindowLayoutTest::tabOrderWraps_data() {
   QTest::newRow("eOpstina Shift+Tab") << "eOpstina" << true << "eMesto";
 }
 
-void MainWindowLayoutTest::tabOrderWraps() {
+void TestMainWindowLayout::tabOrderWraps() {
   QFETCH(QString, from);
   QFETCH(bool, backwards);
   QFETCH(QString, to);
@@ -125,14 +125,14 @@ void MainWindowLayoutTest::tabOrderWraps() {
   QCOMPARE(QApplication::focusWidget(), child(to.toLatin1().constData()));
 }
 
-void MainWindowLayoutTest::resizingMovesOnlyTheStatusBar_data() {
+void TestMainWindowLayout::resizingMovesOnlyTheStatusBar_data() {
   QTest::addColumn<QSize>("size");
   QTest::newRow("wider and taller") << QSize(900, 700);
   QTest::newRow("narrower than the panels") << QSize(300, 150);
   QTest::newRow("design size") << QSize(544, 276);
 }
 
-void MainWindowLayoutTest::resizingMovesOnlyTheStatusBar() {
+void TestMainWindowLayout::resizingMovesOnlyTheStatusBar() {
   QFETCH(QSize, size);
   m_window->resize(size);
   QCoreApplication::processEvents();
@@ -145,7 +145,7 @@ void MainWindowLayoutTest::resizingMovesOnlyTheStatusBar() {
   restoreDesignSize();
 }
 
-void MainWindowLayoutTest::maximisingMovesOnlyTheStatusBar() {
+void TestMainWindowLayout::maximisingMovesOnlyTheStatusBar() {
   m_window->showMaximized();
   QTRY_VERIFY(m_window->width() > 544);
   const QSize size = m_window->size();
@@ -158,8 +158,8 @@ void MainWindowLayoutTest::maximisingMovesOnlyTheStatusBar() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  MainWindowLayoutTest test;
+  TestMainWindowLayout test;
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "main_window_layout_test.moc"
+#include "tst_main_window_layout.moc"

@@ -10,7 +10,7 @@
 
 Q_DECLARE_METATYPE(StartupShow)
 
-class WindowPlacementTest : public QObject {
+class TestWindowPlacement : public QObject {
   Q_OBJECT
 
  private slots:
@@ -24,7 +24,7 @@ class WindowPlacementTest : public QObject {
   void firstShowHonoursTheRequest();
 };
 
-void WindowPlacementTest::centring_data() {
+void TestWindowPlacement::centring_data() {
   QTest::addColumn<QRect>("screen");
   QTest::addColumn<QSize>("frame");
   QTest::addColumn<QPoint>("expected");
@@ -40,14 +40,14 @@ void WindowPlacementTest::centring_data() {
                                  << QPoint(1280 + 240, 246);
 }
 
-void WindowPlacementTest::centring() {
+void TestWindowPlacement::centring() {
   QFETCH(QRect, screen);
   QFETCH(QSize, frame);
   QFETCH(QPoint, expected);
   QCOMPARE(TForm::centredOn(screen, frame), expected);
 }
 
-void WindowPlacementTest::startupRequest_data() {
+void TestWindowPlacement::startupRequest_data() {
   QTest::addColumn<int>("request");
   QTest::addColumn<StartupShow>("expected");
   QTest::newRow("hide") << 0 << StartupShow::Normal;
@@ -61,17 +61,17 @@ void WindowPlacementTest::startupRequest_data() {
   QTest::newRow("negative") << -3 << StartupShow::Normal;
 }
 
-void WindowPlacementTest::startupRequest() {
+void TestWindowPlacement::startupRequest() {
   QFETCH(int, request);
   QFETCH(StartupShow, expected);
   QCOMPARE(startupShowFor(request), expected);
 }
 
-void WindowPlacementTest::noRequestOnThisPlatform() {
+void TestWindowPlacement::noRequestOnThisPlatform() {
   QCOMPARE(startupShowRequest(), ShowRequest::Default);
 }
 
-void WindowPlacementTest::directoryIsInTheListBeforeTheWindowShows() {
+void TestWindowPlacement::directoryIsInTheListBeforeTheWindowShows() {
   TFQEL* window = nullptr;
   APPLICATION->CreateForm(window);
   QVERIFY(!window->isVisible());
@@ -83,7 +83,7 @@ void WindowPlacementTest::directoryIsInTheListBeforeTheWindowShows() {
   QCOMPARE(window->sgSpisak->cellText(1516, 1), QStringLiteral("38267"));
 }
 
-void WindowPlacementTest::firstShowHonoursTheRequest_data() {
+void TestWindowPlacement::firstShowHonoursTheRequest_data() {
   QTest::addColumn<StartupShow>("request");
   QTest::addColumn<Qt::WindowState>("state");
   QTest::newRow("normal") << StartupShow::Normal << Qt::WindowNoState;
@@ -91,7 +91,7 @@ void WindowPlacementTest::firstShowHonoursTheRequest_data() {
   QTest::newRow("minimised") << StartupShow::MinimizedNoActivate << Qt::WindowMinimized;
 }
 
-void WindowPlacementTest::firstShowHonoursTheRequest() {
+void TestWindowPlacement::firstShowHonoursTheRequest() {
   QFETCH(StartupShow, request);
   QFETCH(Qt::WindowState, state);
   TForm form(APPLICATION);
@@ -104,8 +104,8 @@ void WindowPlacementTest::firstShowHonoursTheRequest() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  WindowPlacementTest test;
+  TestWindowPlacement test;
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "window_placement_test.moc"
+#include "tst_window_placement.moc"

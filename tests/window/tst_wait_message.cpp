@@ -48,7 +48,7 @@ class WaitMessageWatcher : public QObject {
 
 }  // namespace
 
-class WaitMessageTest : public QObject {
+class TestWaitMessage : public QObject {
   Q_OBJECT
 
  private slots:
@@ -62,7 +62,7 @@ class WaitMessageTest : public QObject {
   void buildAndSortsRunUnderIt();
 };
 
-void WaitMessageTest::layoutOfOneLine() {
+void TestWaitMessage::layoutOfOneLine() {
   const QString text = QStringLiteral("Ucitavanje spiska. Molim sacekajte...");
   ShownWaitMessage message = MESSAGEDLG(text, 4);
   const QSize textSize = message->textLabel()->fontMetrics().size(0, text);
@@ -83,7 +83,7 @@ void WaitMessageTest::layoutOfOneLine() {
   message.Destroy();
 }
 
-void WaitMessageTest::drawnBeforeItReturns() {
+void TestWaitMessage::drawnBeforeItReturns() {
   // What the X server shows right after the call, without one more turn of
   // the event loop: the raised panel and the icon, not the bare screen.
   ShownWaitMessage message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
@@ -100,7 +100,7 @@ void WaitMessageTest::drawnBeforeItReturns() {
   QVERIFY2(iconPixels > 100, "the icon is not drawn");
 }
 
-void WaitMessageTest::clampedToTheScreen_data() {
+void TestWaitMessage::clampedToTheScreen_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("leftAtZero");
   QTest::addColumn<bool>("topAtZero");
@@ -109,7 +109,7 @@ void WaitMessageTest::clampedToTheScreen_data() {
       << QStringLiteral("line\n").repeated(120) << false << true;
 }
 
-void WaitMessageTest::clampedToTheScreen() {
+void TestWaitMessage::clampedToTheScreen() {
   QFETCH(QString, text);
   QFETCH(bool, leftAtZero);
   QFETCH(bool, topAtZero);
@@ -122,7 +122,7 @@ void WaitMessageTest::clampedToTheScreen() {
   message.Destroy();
 }
 
-void WaitMessageTest::destroyRemovesItAtOnce() {
+void TestWaitMessage::destroyRemovesItAtOnce() {
   ShownWaitMessage message = MESSAGEDLG(QStringLiteral("x"), 4);
   QVERIFY(message->isVisible());
   message.Destroy();
@@ -143,7 +143,7 @@ void WaitMessageTest::destroyRemovesItAtOnce() {
   QCOMPARE(counter.keys, 1);
 }
 
-void WaitMessageTest::noTitleOnTheScreen() {
+void TestWaitMessage::noTitleOnTheScreen() {
   // With the program's title set, the X server still knows no window of that
   // title while only the wait message is up: the message has no title text.
   const QString title = QStringLiteral("Kodavir - Brelkom - Varnok");
@@ -157,7 +157,7 @@ void WaitMessageTest::noTitleOnTheScreen() {
   QCOMPARE(probe.exitCode(), 1);
 }
 
-void WaitMessageTest::onlyTheWaitType() {
+void TestWaitMessage::onlyTheWaitType() {
   try {
     const ShownWaitMessage message = MESSAGEDLG(QStringLiteral("x"), 1);
     QFAIL("type 1 was accepted");
@@ -167,7 +167,7 @@ void WaitMessageTest::onlyTheWaitType() {
   }
 }
 
-void WaitMessageTest::buildAndSortsRunUnderIt() {
+void TestWaitMessage::buildAndSortsRunUnderIt() {
   WaitMessageWatcher watcher;
   qApp->installEventFilter(&watcher);
   TFQEL* window = nullptr;
@@ -205,8 +205,8 @@ void WaitMessageTest::buildAndSortsRunUnderIt() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
-  WaitMessageTest test;
+  TestWaitMessage test;
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "wait_message_test.moc"
+#include "tst_wait_message.moc"
