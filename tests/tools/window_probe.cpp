@@ -5,6 +5,8 @@
 //        window-probe [--wait SECONDS] icon TITLE       prints its first icon's "WxH"
 //        window-probe [--wait SECONDS] shot TITLE FILE  saves what it shows as a PNG
 // Waits up to SECONDS (default 10) for a viewable window titled exactly TITLE.
+// A TITLE of the form id:NUMBER names the window by its X id instead, for
+// windows without a title (the wait message).
 // Exit code: 0 done, 1 no such window (or no icon), 2 bad arguments or no
 // display.
 
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window-probe: cannot open display\n");
     return 2;
   }
-  const Window window = waitForWindow(display, argv[2], waitSeconds);
+  const bool byId = std::strncmp(argv[2], "id:", 3) == 0;
+  const Window window =
+      byId ? Window(std::strtoul(argv[2] + 3, nullptr, 0)) : waitForWindow(display, argv[2], waitSeconds);
   int result = 1;
   if (window == None) {
     std::fprintf(stderr, "window-probe: no window titled \"%s\"\n", argv[2]);

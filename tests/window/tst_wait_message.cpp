@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPainter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QTest>
 
@@ -54,6 +56,8 @@ class TestWaitMessage : public QObject {
  private slots:
   void layoutOfOneLine();
   void drawnBeforeItReturns();
+  void iconWholeAtTenTen_data();
+  void iconWholeAtTenTen();
   void clampedToTheScreen_data();
   void clampedToTheScreen();
   void destroyRemovesItAtOnce();
@@ -141,6 +145,53 @@ void TestWaitMessage::destroyRemovesItAtOnce() {
   target.installEventFilter(&counter);
   QCoreApplication::sendEvent(&target, &key);
   QCOMPARE(counter.keys, 1);
+}
+
+void TestWaitMessage::iconWholeAtTenTen_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("start-up") << QStringLiteral("Ucitavanje spiska. Molim sacekajte...");
+  QTest::newRow("sorting") << QStringLiteral("Sortiranje. Molim sacekajte...");
+  QTest::newRow("sorting again") << QStringLiteral("Sortiranje. Molim sacekajte...");
+}
+
+void TestWaitMessage::iconWholeAtTenTen() {
+  // What the X server shows of the message: the information icon at its own
+  // size, its top left corner at 10,10 and every pixel of it inside the box.
+  QFETCH(QString, text);
+  ShownWaitMessage message = MESSAGEDLG(text, 4);
+  const QPixmap icon = message->iconLabel()->pixmap();
+  QVERIFY(!icon.isNull());
+  const QSize size = icon.deviceIndependentSize().toSize();
+  QVERIFY2(size.width() >= 16 && size.height() >= 16, "the icon has no size of its own");
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("message.png"));
+  QProcess probe;
+  probe.start(qEnvironmentVariable("PBROJ_WINDOW_PROBE"),
+              {QStringLiteral("shot"), QStringLiteral("id:%1").arg(message->winId()), file});
+  QVERIFY(probe.waitForFinished(10000));
+  QCOMPARE(probe.exitCode(), 0);
+  message.Destroy();
+  const QImage shot = QImage(file).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(shot.size(), message->size());
+  QVERIFY2(10 + size.height() <= shot.height() && 10 + size.width() <= shot.width(),
+           "the icon reaches past the box");
+
+  // The icon drawn over the panel's own colour, as it must stand there.
+  QImage expected(size, QImage::Format_RGB32);
+  expected.fill(shot.pixel(size.width() + 14, 10 + size.height() / 2));
+  QPainter painter(&expected);
+  painter.drawPixmap(0, 0, icon);
+  painter.end();
+  int wrong = 0;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      const QColor want = expected.pixelColor(x, y);
+      const QColor got = shot.pixelColor(10 + x, 10 + y);
+      if (std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) +
+              std::abs(want.blue() - got.blue()) > 12)
+        ++wrong;
+    }
+  QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels of the icon differ").arg(wrong)));
 }
 
 void TestWaitMessage::noTitleOnTheScreen() {
