@@ -25,7 +25,7 @@ constexpr int TextTop = 17;
 constexpr int ExtraWidth = 76;
 constexpr int ExtraHeight = 35;
 
-QPointer<TWaitMessage> g_window;
+QPointer<WaitMessage> g_window;
 
 // Watches a window for the window system's exposure of it.
 class ExposureWatch : public QObject {
@@ -86,7 +86,7 @@ QPixmap informationIcon(const QStyle* style) {
 
 }  // namespace
 
-TWaitMessage::TWaitMessage()
+WaitMessage::WaitMessage()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       m_panel(new QFrame(this)),
       m_icon(new QLabel(m_panel)),
@@ -108,14 +108,14 @@ TWaitMessage::TWaitMessage()
   m_text->setTextFormat(Qt::PlainText);
 }
 
-TWaitMessage* TWaitMessage::window() {
-  if (!g_window) g_window = new TWaitMessage;
+WaitMessage* WaitMessage::window() {
+  if (!g_window) g_window = new WaitMessage;
   return g_window;
 }
 
-void TWaitMessage::freeWindow() { delete g_window; }
+void WaitMessage::freeWindow() { delete g_window; }
 
-void TWaitMessage::setMessageText(const QString& text) {
+void WaitMessage::setMessageText(const QString& text) {
   if (m_text->text() == text && !m_text->size().isEmpty()) return;
   m_text->setText(text);
   const QSize textSize = m_text->fontMetrics().size(0, text);
@@ -124,7 +124,7 @@ void TWaitMessage::setMessageText(const QString& text) {
   m_panel->setGeometry(rect());
 }
 
-ShownWaitMessage::ShownWaitMessage(TWaitMessage* window)
+ShownWaitMessage::ShownWaitMessage(WaitMessage* window)
     : m_window(window),
       m_input(std::make_unique<InputDeferral>()),
       m_activeBefore(QApplication::activeWindow()),
@@ -151,7 +151,7 @@ void ShownWaitMessage::Destroy() {
 
 ShownWaitMessage MESSAGEDLG(const QString& text, int type) {
   if (type != WaitMessageType) raiseGuiError(6002, "MESSAGEDLG");
-  TWaitMessage* window = TWaitMessage::window();
+  WaitMessage* window = WaitMessage::window();
   window->setMessageText(text);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     window->move(TForm::centredOn(screen->geometry(), window->size()));

@@ -16,12 +16,12 @@ class QLabel;
 // hidden, between messages: a message taken down and put up again looks to
 // the user like a new one, and keeps its native window, its laid-out text
 // and its icon's picture. It never takes the keyboard focus.
-class TWaitMessage : public QWidget {
+class WaitMessage : public QWidget {
   Q_OBJECT
 
  public:
   // The application's wait message window, made on the first call.
-  static TWaitMessage* window();
+  static WaitMessage* window();
   // Frees the window, if made; called while the application object still
   // exists.
   static void freeWindow();
@@ -33,7 +33,7 @@ class TWaitMessage : public QWidget {
   void setMessageText(const QString& text);
 
  private:
-  TWaitMessage();
+  WaitMessage();
 
   QFrame* m_panel;
   QLabel* m_icon;
@@ -49,8 +49,8 @@ class ShownWaitMessage {
   ShownWaitMessage& operator=(const ShownWaitMessage&) = delete;
   ~ShownWaitMessage();
 
-  TWaitMessage* operator->() const { return m_window; }
-  TWaitMessage* window() const { return m_window; }
+  WaitMessage* operator->() const { return m_window; }
+  WaitMessage* window() const { return m_window; }
 
   // Takes the message off the screen at once; then the window that was
   // active when it came up is active again, with the keyboard focus where
@@ -60,9 +60,9 @@ class ShownWaitMessage {
 
  private:
   friend ShownWaitMessage MESSAGEDLG(const QString& text, int type);
-  explicit ShownWaitMessage(TWaitMessage* window);
+  explicit ShownWaitMessage(WaitMessage* window);
 
-  TWaitMessage* m_window;
+  WaitMessage* m_window;
   std::unique_ptr<InputDeferral> m_input;
   QPointer<QWidget> m_activeBefore;
   QPointer<QWidget> m_focusBefore;

@@ -43,7 +43,7 @@ TApplication::TApplication(int /*argc*/, char** /*argv*/) : QApplication(g_argc,
 TApplication::~TApplication() {
   // The main window goes first, while the application still exists.
   m_forms.clear();
-  TWaitMessage::freeWindow();
+  WaitMessage::freeWindow();
   APPLICATION = nullptr;
 }
 

@@ -5,11 +5,11 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "gui_error.h"
@@ -36,7 +36,7 @@ class WaitMessageWatcher : public QObject {
   std::vector<Sighting> sightings;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* message = qobject_cast<TWaitMessage*>(watched);
+    auto* message = qobject_cast<WaitMessage*>(watched);
     if (message && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
       const bool built = APTTBROJ && !APTTBROJ->empty();
       const QWidget* main = APPLICATION->mainForm();
