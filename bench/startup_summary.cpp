@@ -87,7 +87,7 @@ void printStartup(StartupFigures& byLabel) {
   memoryLine("idle RSS after the first paint", ours.rssKb, minimal.rssKb, true);
   memoryLine("idle PSS after the first paint", ours.pssKb, minimal.pssKb, true);
   if (!plain.paintEndMs.empty()) {
-    timeLine("launch to the end of the first paint, against the plain-Qt form", ours.paintEndMs,
+    timeLine("launch to the first paint's end, against the plain-Qt form", ours.paintEndMs,
              plain.paintEndMs, kPlainStartupMaxRatio);
     if (!ours.clickMs.empty() && !plain.clickMs.empty())
       timeLine("header click to the end of the list's repaint, Xvfb", ours.clickMs,
