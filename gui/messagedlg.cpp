@@ -136,7 +136,7 @@ ShownWaitMessage::~ShownWaitMessage() { Destroy(); }
 
 void ShownWaitMessage::Destroy() {
   if (!m_input) return;
-  m_window->hide();
+  if (m_window) m_window->hide();
   // Whatever the window system made of the message, the window that was
   // active before it is active again, with its focus where it was.
   if (m_activeBefore && m_activeBefore->isVisible() &&

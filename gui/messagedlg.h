@@ -41,8 +41,9 @@ class WaitMessage : public QWidget {
 };
 
 // One wait message on the screen, from MESSAGEDLG until Destroy(), or its
-// destructor on any other path out of the scope that holds it. Meanwhile
-// user input is held back; the report box of a failure gets through.
+// destructor on any other path out of the scope that holds it; there is one
+// at a time. Meanwhile user input is held back; the report box of a failure
+// gets through.
 class ShownWaitMessage {
  public:
   ShownWaitMessage(const ShownWaitMessage&) = delete;
@@ -62,7 +63,7 @@ class ShownWaitMessage {
   friend ShownWaitMessage MESSAGEDLG(const QString& text, int type);
   explicit ShownWaitMessage(WaitMessage* window);
 
-  WaitMessage* m_window;
+  QPointer<WaitMessage> m_window;
   std::unique_ptr<InputDeferral> m_input;
   QPointer<QWidget> m_activeBefore;
   QPointer<QWidget> m_focusBefore;
