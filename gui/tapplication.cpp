@@ -4,6 +4,7 @@
 
 #include "accessibility_bus.h"
 #include "failure_hook.h"
+#include "messagedlg.h"
 #include "tform.h"
 
 TApplication* APPLICATION = nullptr;
@@ -42,6 +43,7 @@ TApplication::TApplication(int argc, char** argv)
 TApplication::~TApplication() {
   // The main window goes first, while the application still exists.
   m_forms.clear();
+  WaitMessage::freeWindow();
   APPLICATION = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "tform.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
@@ -41,6 +42,10 @@ void TForm::showFirstTime(StartupShow request) {
     case StartupShow::Normal:
       show();
       activateWindow();
+      // Active from the start, so that the first paint already shows the
+      // focus in the first edit and the active colours; the window system's
+      // confirmation then changes nothing and repaints nothing.
+      QApplication::setActiveWindow(this);
       raise();
       break;
   }

@@ -85,19 +85,21 @@ void TFQEL::ePBrojOnKeyDown(TLabeledEdit*, int& key) {
 }
 
 void TFQEL::fQELOnCreate(TApplication*) {
-  WaitMessage* wait =
+  // Taken down on every way out, a failure's too.
+  ShownWaitMessage wait =
       MESSAGEDLG(QStringLiteral("Ucitavanje spiska. Molim sacekajte..."), WaitMessageType);
   DEFQEL();
   sortByPostalNumber(*APTTBROJ);
   sgSpisak->setItems(std::make_shared<DirectoryItems>(APTTBROJ));
   sgSpisak->setRow(1);
-  wait->Destroy();
+  wait.Destroy();
 }
 
 void TFQEL::sgSpisakOnHeaderClick(TStringGrid*, int column) {
-  WaitMessage* wait = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), WaitMessageType);
+  ShownWaitMessage wait =
+      MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), WaitMessageType);
   sortByColumn(*APTTBROJ, column, SORT_TOGGLE);
   SORT_TOGGLE = !SORT_TOGGLE;
   sgSpisak->Refresh();
-  wait->Destroy();
+  wait.Destroy();
 }

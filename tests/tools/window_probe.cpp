@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
     return found;
   }
-  const Window window = waitForWindow(display, argv[2], waitSeconds);
+  const bool byId = std::strncmp(argv[2], "id:", 3) == 0;
+  const Window window =
+      byId ? Window(std::strtoul(argv[2] + 3, nullptr, 0)) : waitForWindow(display, argv[2], waitSeconds);
   int result = 1;
   if (window == None) {
     std::fprintf(stderr, "window-probe: no window titled \"%s\"\n", argv[2]);
