@@ -1,5 +1,7 @@
 #include "messagedlg.h"
 
+#include <exception>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFrame>
@@ -130,12 +132,22 @@ ShownWaitMessage::ShownWaitMessage(WaitMessage* window)
     : m_window(window),
       m_input(std::make_unique<InputDeferral>()),
       m_activeBefore(QApplication::activeWindow()),
-      m_focusBefore(QApplication::focusWidget()) {
+      m_focusBefore(QApplication::focusWidget()),
+      m_unwindingAtShow(std::uncaught_exceptions()) {
   showAndWaitUntilDrawn(window);
   WaitMessageAccessible::letToolsRead(window);
 }
 
-ShownWaitMessage::~ShownWaitMessage() { Destroy(); }
+ShownWaitMessage::~ShownWaitMessage() {
+  if (std::uncaught_exceptions() > m_unwindingAtShow) {
+    // A failure is leaving the step: its report comes next and ends the run.
+    // The message stays on the screen under the report box, as it does for a
+    // failure reported from inside the step; the input it held goes on.
+    m_input.reset();
+    return;
+  }
+  Destroy();
+}
 
 void ShownWaitMessage::Destroy() {
   if (!m_input) return;

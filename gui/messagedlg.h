@@ -43,7 +43,8 @@ class WaitMessage : public QWidget {
 // One wait message on the screen, from MESSAGEDLG until Destroy(), or its
 // destructor on any other path out of the scope that holds it; there is one
 // at a time. Meanwhile user input is held back; the report box of a failure
-// gets through.
+// gets through. A failure that leaves the scope releases the input but
+// leaves the message up under its report, which ends the run.
 class ShownWaitMessage {
  public:
   ShownWaitMessage(const ShownWaitMessage&) = delete;
@@ -67,6 +68,7 @@ class ShownWaitMessage {
   std::unique_ptr<InputDeferral> m_input;
   QPointer<QWidget> m_activeBefore;
   QPointer<QWidget> m_focusBefore;
+  int m_unwindingAtShow;  // exceptions in flight when the message came up
 };
 
 // The message type that shows a wait message.

@@ -85,7 +85,7 @@ void TFQEL::ePBrojOnKeyDown(TLabeledEdit*, int& key) {
 }
 
 void TFQEL::fQELOnCreate(TApplication*) {
-  // Taken down on every way out, a failure's too.
+  // Up for the whole step; a failure leaving it leaves it up under its report.
   ShownWaitMessage wait =
       MESSAGEDLG(QStringLiteral("Ucitavanje spiska. Molim sacekajte..."), WaitMessageType);
   DEFQEL();

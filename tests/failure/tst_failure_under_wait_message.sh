@@ -79,9 +79,10 @@ run_case() {
   rm -rf "$work"
 }
 
-# Thrown: the message is taken down on the way out, then the box comes.
-run_case "thrown, Enter" throw enter 1 "std::runtime_error: sort" fQEL
-run_case "thrown, a click on OK" throw click 1 "std::runtime_error: sort" fQEL
+# Thrown: the message releases the input on the way out and stays up under
+# the report box, which the run ends with.
+run_case "thrown, Enter" throw enter 1 "std::runtime_error: sort" fQEL,waitMessage
+run_case "thrown, a click on OK" throw click 1 "std::runtime_error: sort" fQEL,waitMessage
 # Unrecoverable: every piece of the report in a box of its own, under the
 # message, which stays up until the program ends.
 run_case "memory exhausted, Enter" memory enter 10 "Error no recuperable" fQEL,waitMessage
