@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPixmapCache>
+#include <QThread>
 
 #include "failure_hook.h"
 #include "tform.h"
@@ -15,6 +16,14 @@ namespace {
 int g_argc = 1;
 char g_programName[] = "pbroj";
 char* g_argv[] = {g_programName, nullptr};
+
+// Hands `failure` to the program's failure handler. The failing operation is
+// not resumed: a running loop ends with code 1, and the ordinary shutdown
+// follows.
+void reportAndLeaveLoop(std::exception_ptr failure) {
+  reportFailure(failure);
+  if (QCoreApplication::instance()->thread()->loopLevel() > 0) QCoreApplication::exit(1);
+}
 
 }  // namespace
 
@@ -47,7 +56,7 @@ void TApplication::adoptForm(TForm* form) {
   try {
     form->fireOnCreate(this);
   } catch (...) {
-    reportFailure(std::current_exception());
+    reportAndLeaveLoop(std::current_exception());
   }
   // The window exists on the window system's side from here on, still hidden.
   form->winId();
@@ -66,7 +75,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
-    reportFailure(std::current_exception());
+    reportAndLeaveLoop(std::current_exception());
     return true;
   }
 }

@@ -3,7 +3,8 @@
 // The application object: there is one per process, made before the entry
 // procedure runs. It creates and owns the main window, shows it and runs the
 // event loop, and hands every exception that escapes an event handler to the
-// program's failure handler instead of letting it unwind through Qt.
+// program's failure handler instead of letting it unwind through Qt; a
+// running event loop then ends with code 1.
 
 #include <QApplication>
 #include <QString>

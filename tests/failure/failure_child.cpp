@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -52,6 +53,8 @@ class ChildApplication : public QApplication {
       return QApplication::notify(receiver, event);  // at: notify
     } catch (...) {
       reportFailure(std::current_exception());
+      // As the program's TApplication: the failing operation is not resumed.
+      if (thread()->loopLevel() > 0) exit(1);
       return true;
     }
   }

@@ -1,7 +1,5 @@
 #include "failure_hook.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -30,10 +28,6 @@ void reportFailure(std::exception_ptr failure) {
   else
     reportToStandardError(failure);
   g_reported = true;
-  // The failing operation is not resumed: a running loop ends with code 1,
-  // and the ordinary shutdown follows.
-  if (QCoreApplication::instance() && QCoreApplication::instance()->thread()->loopLevel() > 0)
-    QCoreApplication::exit(1);
 }
 
 bool failureReported() { return g_reported; }

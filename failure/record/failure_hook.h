@@ -1,8 +1,9 @@
 #pragma once
 
 // Where failures that escape an event handler or the entry procedure go.
-// The program installs its failure handler once at start-up; the layer
-// hands every exception it catches to it.
+// The program installs its failure handler once at start-up; the GUI layer
+// and main() hand every exception they catch to it. Knows nothing of Qt:
+// leaving a running event loop afterwards is the catcher's part.
 
 #include <exception>
 
@@ -13,7 +14,7 @@ void setFailureHandler(FailureHandler handler);
 
 // Reports `failure` through the installed handler; with none installed the
 // failure's text goes to standard error. Afterwards failureReported() is
-// true, and a running TApplication leaves its event loop with exit code 1.
+// true.
 void reportFailure(std::exception_ptr failure);
 
 bool failureReported();
