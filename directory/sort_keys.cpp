@@ -18,6 +18,6 @@ constexpr std::array<unsigned char, 256> makeUpperCaseTable() {
 }
 }  // namespace
 
-constinit const std::array<unsigned char, 256> kUpperCaseLatin1 = makeUpperCaseTable();
+constinit const std::array<unsigned char, 256> UpperCaseTable = makeUpperCaseTable();
 
 }  // namespace sort_keys_detail

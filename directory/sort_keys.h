@@ -11,7 +11,7 @@
 
 namespace sort_keys_detail {
 // Upper-case form of every 8-bit code (defined in sort_keys.cpp).
-extern const std::array<unsigned char, 256> kUpperCaseLatin1;
+extern const std::array<unsigned char, 256> UpperCaseTable;
 
 inline bool isDigits5(const char* text) {
   for (int n = 0; n < 5; ++n)
@@ -41,7 +41,7 @@ inline int postalNumberValue(const DirectoryRow& row) {
 // to 254 other than 240 and 247 give the code minus 32; every other code
 // comes back unchanged.
 inline unsigned char upperCaseLatin1(unsigned char c) {
-  return sort_keys_detail::kUpperCaseLatin1[c];
+  return sort_keys_detail::UpperCaseTable[c];
 }
 
 // Compares the upper-cased keys `l` and `r` byte by byte as unsigned codes.

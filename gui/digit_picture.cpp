@@ -16,7 +16,7 @@ void DigitPicture::clean(QString& text, int& caret) {
     digits.append(text.at(i));
     if (i < caret) ++newCaret;
   }
-  digits.truncate(kMaxDigits);
+  digits.truncate(MaxDigits);
   text = digits;
   caret = qMin(newCaret, static_cast<int>(digits.size()));
 }
@@ -25,7 +25,7 @@ int DigitPicture::valueOf(const QString& text) {
   int value = 0;
   int count = 0;
   for (const QChar ch : text) {
-    if (!isDecimalDigit(ch) || count == kMaxDigits) continue;
+    if (!isDecimalDigit(ch) || count == MaxDigits) continue;
     value = value * 10 + (ch.unicode() - u'0');
     ++count;
   }

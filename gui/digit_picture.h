@@ -10,7 +10,7 @@
 class DigitPicture : public QValidator {
   Q_OBJECT
  public:
-  static constexpr int kMaxDigits = 5;
+  static constexpr int MaxDigits = 5;
 
   explicit DigitPicture(QObject* parent = nullptr);
 

@@ -3,16 +3,16 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "tgridmodel.h"
+#include "grid_model.h"
 
 namespace {
-constexpr int kTextMargin = 6;  // at the left and at the right of each cell
+constexpr int TextMargin = 6;  // at the left and at the right of each cell
 // The silver of the grid lines, whatever the palette.
-const QColor kGridLines(192, 192, 192);
-const QColor kInactiveHighlight(128, 128, 128);
+const QColor GridLineColour(192, 192, 192);
+const QColor InactiveHighlight(128, 128, 128);
 }  // namespace
 
-GridPainter::GridPainter(const TGridModel& model, int rowHeight, QList<GridColumn> columns,
+GridPainter::GridPainter(const GridModel& model, int rowHeight, QList<GridColumn> columns,
                          GridColours colours)
     : m_model(model),
       m_rowHeight(std::max(rowHeight, 1)),
@@ -26,11 +26,11 @@ GridColours GridPainter::coloursFor(const QPalette& palette, bool focused) {
     selection = palette.color(QPalette::Inactive, QPalette::Highlight);
     // A palette with one highlight for both (Fusion's) would not show
     // whether the grid has the focus.
-    if (selection == active) selection = kInactiveHighlight;
+    if (selection == active) selection = InactiveHighlight;
   }
   const QPalette::ColorGroup group = focused ? QPalette::Active : QPalette::Inactive;
   return {palette.color(QPalette::Active, QPalette::Base),
-          palette.color(QPalette::Active, QPalette::Text), kGridLines, selection,
+          palette.color(QPalette::Active, QPalette::Text), GridLineColour, selection,
           palette.color(group, QPalette::HighlightedText)};
 }
 
@@ -69,7 +69,7 @@ void GridPainter::paintLine(QPainter& painter, const QRect& line, int row, bool 
   painter.setPen(selected ? m_colours.selectedText : m_colours.text);
   for (int c = 0; c < m_columns.size(); ++c) {
     const GridColumn& column = m_columns.at(c);
-    const QRect textRect(column.left + kTextMargin, line.top(), column.width - 2 * kTextMargin,
+    const QRect textRect(column.left + TextMargin, line.top(), column.width - 2 * TextMargin,
                          contentHeight);
     if (textRect.width() <= 0) continue;
     // Clipped at the cell's margin: a long text is cut, never elided, and

@@ -11,7 +11,7 @@
 #include <QRect>
 
 class QPainter;
-class TGridModel;
+class GridModel;
 
 struct GridColumn {
   int left = 0;  // in view coordinates, after any horizontal scrolling
@@ -28,7 +28,7 @@ struct GridColours {
 
 class GridPainter {
  public:
-  GridPainter(const TGridModel& model, int rowHeight, QList<GridColumn> columns,
+  GridPainter(const GridModel& model, int rowHeight, QList<GridColumn> columns,
               GridColours colours);
 
   // The colours from `palette`: Base and Text for the cells, silver grid
@@ -57,7 +57,7 @@ class GridPainter {
   void paintLine(QPainter& painter, const QRect& line, int row, bool selected) const;
   int rightEdge() const;
 
-  const TGridModel& m_model;
+  const GridModel& m_model;
   int m_rowHeight;
   QList<GridColumn> m_columns;
   GridColours m_colours;

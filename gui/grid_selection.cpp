@@ -3,12 +3,12 @@
 #include <algorithm>
 
 int wholeWheelNotches(int& remainder, int angleDelta) {
-  constexpr int kNotch = 120;
+  constexpr int WheelNotch = 120;
   if ((remainder > 0 && angleDelta < 0) || (remainder < 0 && angleDelta > 0)) remainder = 0;
   // Add in a wider type: a stream of huge deltas must not wrap around.
   const long long total = static_cast<long long>(remainder) + angleDelta;
-  const long long notches = total / kNotch;
-  remainder = static_cast<int>(total - notches * kNotch);
+  const long long notches = total / WheelNotch;
+  remainder = static_cast<int>(total - notches * WheelNotch);
   return static_cast<int>(std::clamp<long long>(notches, -1000000, 1000000));
 }
 

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr unsigned char kOutsideLatin1 = 0xBF;
+constexpr unsigned char OutsideLatin1 = 0xBF;
 
 bool isModifierKey(int key) {
   switch (key) {
@@ -110,7 +110,7 @@ std::optional<int> keyDownCode(const QKeyEvent& event) {
 }
 
 unsigned char eightBitCode(char32_t ch) {
-  return ch <= 0xFF ? static_cast<unsigned char>(ch) : kOutsideLatin1;
+  return ch <= 0xFF ? static_cast<unsigned char>(ch) : OutsideLatin1;
 }
 
 std::string toEightBit(const QString& text) {
@@ -119,7 +119,7 @@ std::string toEightBit(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar unit = text.at(i);
     if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-      bytes.push_back(static_cast<char>(kOutsideLatin1));
+      bytes.push_back(static_cast<char>(OutsideLatin1));
       ++i;
       continue;
     }

@@ -53,7 +53,7 @@ QPixmap informationIcon(const QStyle* style, int size) {
 
 }  // namespace
 
-TWaitMessage::TWaitMessage(const QString& text)
+WaitMessage::WaitMessage(const QString& text)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       m_text(new QLabel(this)),
       m_input(std::make_unique<InputDeferral>()) {
@@ -80,17 +80,17 @@ TWaitMessage::TWaitMessage(const QString& text)
   panel->setGeometry(rect());
 }
 
-TWaitMessage::~TWaitMessage() = default;
+WaitMessage::~WaitMessage() = default;
 
-void TWaitMessage::Destroy() {
+void WaitMessage::Destroy() {
   hide();
   m_input->release();
   delete this;
 }
 
-TWaitMessage* MESSAGEDLG(const QString& text, int type) {
+WaitMessage* MESSAGEDLG(const QString& text, int type) {
   if (type != WaitMessageType) raiseGuiError(6002, "MESSAGEDLG");
-  auto* message = new TWaitMessage(text);
+  auto* message = new WaitMessage(text);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     message->move(TForm::centredOn(screen->geometry(), message->size()));
   message->show();

@@ -10,12 +10,12 @@
 class InputDeferral;
 class QLabel;
 
-class TWaitMessage : public QWidget {
+class WaitMessage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TWaitMessage(const QString& text);
-  ~TWaitMessage() override;
+  explicit WaitMessage(const QString& text);
+  ~WaitMessage() override;
 
   QLabel* textLabel() const { return m_text; }
 
@@ -35,4 +35,4 @@ inline constexpr int WaitMessageType = 4;
 // Shows `text` as a wait message and returns its window, which the caller
 // destroys. Type WaitMessageType is the only one there is; any other type is
 // the range failure of this layer (GUI 6002).
-TWaitMessage* MESSAGEDLG(const QString& text, int type);
+WaitMessage* MESSAGEDLG(const QString& text, int type);

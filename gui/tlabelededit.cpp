@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kDigitPicture = QStringLiteral("99999");
+const QString NumericPicture = QStringLiteral("99999");
 
 bool isTypedCharacter(const QKeyEvent& event) {
   const Qt::KeyboardModifiers mods = event.modifiers();
@@ -30,9 +30,9 @@ TLabeledEdit::TLabeledEdit(QWidget* owner) : QLineEdit(owner), m_label(new QLabe
   m_label->setFocusPolicy(Qt::NoFocus);
   m_label->setBuddy(this);
   m_label->installEventFilter(this);
-  setMaxLength(kMaxTextLength);
+  setMaxLength(MaxTextLength);
   connect(this, &QLineEdit::textEdited, this, [this] {
-    if (++m_editsSinceForgetting >= kUndoSteps) forgetUndoHistory();
+    if (++m_editsSinceForgetting >= UndoSteps) forgetUndoHistory();
   });
   connect(this, &QObject::objectNameChanged, this, [this](const QString& name) {
     if (m_label) m_label->setObjectName(name + QStringLiteral("Label"));
@@ -58,18 +58,18 @@ void TLabeledEdit::SetBounds(int left, int top, int width, int height) {
 }
 
 void TLabeledEdit::setPicture(const QString& picture) {
-  if (picture == kDigitPicture) {
+  if (picture == NumericPicture) {
     if (!m_picture) m_picture = new DigitPicture(this);
     setMaxLength(32767);  // the picture keeps the length; see DigitPicture
     setValidator(m_picture);
     normalizeDigits();
   } else {
     setValidator(nullptr);
-    setMaxLength(kMaxTextLength);
+    setMaxLength(MaxTextLength);
   }
 }
 
-QString TLabeledEdit::Picture() const { return isNumeric() ? kDigitPicture : QString(); }
+QString TLabeledEdit::Picture() const { return isNumeric() ? NumericPicture : QString(); }
 
 int TLabeledEdit::Value() const { return isNumeric() ? DigitPicture::valueOf(text()) : 0; }
 
@@ -93,8 +93,8 @@ void TLabeledEdit::placeLabel() {
   if (!m_label) return;
   const QFontMetrics metrics = m_label->fontMetrics();
   const int lineHeight = metrics.height();
-  m_label->setGeometry(x(), y() - kLabelGap - lineHeight,
-                       metrics.horizontalAdvance(m_label->text()), lineHeight);
+  m_label->setGeometry(x(), y() - LabelGap - lineHeight, metrics.horizontalAdvance(m_label->text()),
+                       lineHeight);
 }
 
 void TLabeledEdit::normalizeDigits() {

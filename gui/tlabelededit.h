@@ -15,11 +15,11 @@ class DigitPicture;
 class TLabeledEdit : public QLineEdit {
   Q_OBJECT
  public:
-  static constexpr int kMaxTextLength = 64;
+  static constexpr int MaxTextLength = 64;
   // QLineEdit keeps every change for undo and never trims its list; after
   // this many changes the history starts afresh, so that memory stays flat.
-  static constexpr int kUndoSteps = 256;
-  static constexpr int kLabelGap = 3;
+  static constexpr int UndoSteps = 256;
+  static constexpr int LabelGap = 3;
 
   // Creates the edit and its label, both children of `owner`. The label's
   // object name follows the edit's: the edit's name plus "Label".

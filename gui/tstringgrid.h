@@ -12,11 +12,11 @@
 #include <functional>
 #include <memory>
 
+#include "grid_items.h"
 #include "grid_selection.h"
-#include "tgriditems.h"
 
 class QHeaderView;
-class TGridModel;
+class GridModel;
 struct GridColumn;
 
 class TStringGrid : public QAbstractScrollArea {
@@ -57,7 +57,7 @@ class TStringGrid : public QAbstractScrollArea {
   // Binds the very items (never a copy); their count is read now. Row and
   // line are lowered to the count, and the grid repaints at the next paint
   // cycle. Null is not an array: the argument error 6001.
-  void setItems(std::shared_ptr<const TGridItems> items);
+  void setItems(std::shared_ptr<const GridItems> items);
 
   // The selected row, 1-based; 1 for an empty grid.
   int Row() const { return m_selection.row(); }
@@ -122,7 +122,7 @@ class TStringGrid : public QAbstractScrollArea {
   QList<GridColumn> columns() const;
   void syncScrollBar();
 
-  TGridModel* m_model = nullptr;
+  GridModel* m_model = nullptr;
   QHeaderView* m_header = nullptr;
   GridSelection m_selection;
   QList<int> m_sizes;

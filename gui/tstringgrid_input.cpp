@@ -1,27 +1,18 @@
-// TStringGrid's answers to the user: keyboard, mouse, wheel, scroll bars
-// and focus. They live apart from the rest of the class only to keep each
-// file short; every move goes through browse(), as Row := n does.
+// TStringGrid's answers to the user: keys, mouse buttons and drags, the
+// wheel, the vertical scroll bar's actions and the focus. Every move goes
+// through browse(), as selecting a row from the program does.
 
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "grid_accessible.h"
 #include "grid_browsing.h"
 #include "tstringgrid.h"
-#include "tstringgrid_accessible.h"
-
-void TStringGrid::scrollContentsBy(int dx, int) {
-  // The vertical bar follows the selection and never scrolls by itself;
-  // only a horizontal move shifts the columns.
-  if (dx == 0) return;
-  m_header->setOffset(horizontalScrollBar()->value());
-  viewport()->update();
-}
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
   // Keys other than the moves (letters, Left, Right, Enter) are taken and
@@ -104,23 +95,10 @@ void TStringGrid::handleScrollAction(int action) {
 void TStringGrid::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   repaintSelectedLine();
-  TStringGridAccessible::announceFocus(this);
+  GridAccessible::announceFocus(this);
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   repaintSelectedLine();
-}
-
-void TStringGrid::repaintSelectedLine() {
-  if (RowCount() > 0 && VisibleLines() > 0) viewport()->update(lineRect(RowPos()));
-}
-
-void TStringGrid::syncScrollBar() {
-  QScopedValueRollback guard(m_syncingScrollBar, true);
-  QScrollBar* bar = verticalScrollBar();
-  const int last = std::max(RowCount(), 1);
-  if (bar->minimum() != 1 || bar->maximum() != last) bar->setRange(1, last);
-  bar->setPageStep(std::max(VisibleLines(), 1));
-  bar->setValue(Row());
 }

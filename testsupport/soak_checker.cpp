@@ -88,7 +88,7 @@ QString SoakChecker::checkEdits() const {
         .arg(postal->text())
         .arg(postal->Value());
   for (const TLabeledEdit* edit : {m_window->eMesto, m_window->eOpstina})
-    if (edit->text().size() > TLabeledEdit::kMaxTextLength)
+    if (edit->text().size() > TLabeledEdit::MaxTextLength)
       return fault("%1 holds %2 characters").arg(edit->objectName()).arg(edit->text().size());
   return {};
 }

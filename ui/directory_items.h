@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "directory_row.h"
-#include "tgriditems.h"
+#include "grid_items.h"
 
-class DirectoryItems : public TGridItems {
+class DirectoryItems : public GridItems {
  public:
   explicit DirectoryItems(std::shared_ptr<const Directory> directory)
       : m_directory(std::move(directory)) {}

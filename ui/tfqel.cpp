@@ -93,7 +93,7 @@ void TFQEL::ePBrojOnKeyDown(TLabeledEdit*, int& key) {
 }
 
 void TFQEL::fQELOnCreate(TApplication*) {
-  TWaitMessage* wait = MESSAGEDLG(QStringLiteral("Ucitavanje spiska. Molim sacekajte..."), 4);
+  WaitMessage* wait = MESSAGEDLG(QStringLiteral("Ucitavanje spiska. Molim sacekajte..."), 4);
   DEFQEL();
   sortByPostalNumber(*APTTBROJ);
   sgSpisak->setItems(std::make_shared<DirectoryItems>(APTTBROJ));
@@ -102,7 +102,7 @@ void TFQEL::fQELOnCreate(TApplication*) {
 }
 
 void TFQEL::sgSpisakOnHeaderClick(TStringGrid*, int column) {
-  TWaitMessage* wait = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  WaitMessage* wait = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
   sortByColumn(*APTTBROJ, column, SORT_TOGGLE);
   SORT_TOGGLE = !SORT_TOGGLE;
   sgSpisak->Refresh();

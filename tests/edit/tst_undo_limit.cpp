@@ -1,5 +1,5 @@
 // The edits' undo history is bounded: Ctrl+Z undoes recent typing, and after
-// TLabeledEdit::kUndoSteps changes the history starts afresh with the text
+// TLabeledEdit::UndoSteps changes the history starts afresh with the text
 // and caret left as they were, so that a long session does not grow.
 
 #include <QTest>
@@ -27,7 +27,7 @@ void TestUndoLimit::historyStartsAfreshAfterTheLimit() {
   QWidget owner;
   TLabeledEdit edit(&owner);
   // Letters and Backspace in turn, so that the edit never fills up.
-  for (int change = 1; change < TLabeledEdit::kUndoSteps; ++change)
+  for (int change = 1; change < TLabeledEdit::UndoSteps; ++change)
     QTest::keyClick(&edit, change % 2 ? Qt::Key_A : Qt::Key_Backspace);
   QVERIFY(edit.isUndoAvailable());
   QTest::keyClicks(&edit, "bc");  // the limit is reached on the first of these

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tgriditems.h"
+#include "grid_items.h"
 
-class SyntheticItems : public TGridItems {
+class SyntheticItems : public GridItems {
  public:
   // `rows` rows numbered from 1.
   explicit SyntheticItems(int rows);

@@ -33,12 +33,12 @@ void HeaderClicker::click(int column, double fraction) {
 
 bool HeaderClicker::waitMessageVisible() {
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (qobject_cast<TWaitMessage*>(window) && window->isVisible()) return true;
+    if (qobject_cast<WaitMessage*>(window) && window->isVisible()) return true;
   return false;
 }
 
 bool HeaderClicker::eventFilter(QObject* watched, QEvent* event) {
-  auto* message = qobject_cast<TWaitMessage*>(watched);
+  auto* message = qobject_cast<WaitMessage*>(watched);
   if (message && event->type() == QEvent::Show) {
     ++m_shown;
     m_texts.append(message->textLabel()->text());

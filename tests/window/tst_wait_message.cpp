@@ -33,7 +33,7 @@ class WaitMessageWatcher : public QObject {
   std::vector<Sighting> sightings;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* message = qobject_cast<TWaitMessage*>(watched);
+    auto* message = qobject_cast<WaitMessage*>(watched);
     if (message && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
       const bool built = APTTBROJ && !APTTBROJ->empty();
       const QWidget* main = APPLICATION->mainForm();
@@ -63,7 +63,7 @@ class TestWaitMessage : public QObject {
 
 void TestWaitMessage::layoutOfOneLine() {
   const QString text = QStringLiteral("Ucitavanje spiska. Molim sacekajte...");
-  TWaitMessage* message = MESSAGEDLG(text, 4);
+  WaitMessage* message = MESSAGEDLG(text, 4);
   const QSize textSize = message->textLabel()->fontMetrics().size(0, text);
   QCOMPARE(message->size(), textSize + QSize(76, 35));
   QCOMPARE(message->textLabel()->geometry(), QRect(QPoint(54, 17), textSize));
@@ -85,7 +85,7 @@ void TestWaitMessage::layoutOfOneLine() {
 void TestWaitMessage::drawnBeforeItReturns() {
   // What the X server shows right after the call, without one more turn of
   // the event loop: the raised panel and the icon, not the bare screen.
-  TWaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  WaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
   const QRect where = message->geometry();
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   message->Destroy();
@@ -112,7 +112,7 @@ void TestWaitMessage::clampedToTheScreen() {
   QFETCH(QString, text);
   QFETCH(bool, leftAtZero);
   QFETCH(bool, topAtZero);
-  TWaitMessage* message = MESSAGEDLG(text, 4);
+  WaitMessage* message = MESSAGEDLG(text, 4);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QPoint expected = TForm::centredOn(screen, message->size());
   QCOMPARE(message->pos(), expected);
@@ -122,7 +122,7 @@ void TestWaitMessage::clampedToTheScreen() {
 }
 
 void TestWaitMessage::destroyRemovesItAtOnce() {
-  QPointer<TWaitMessage> message = MESSAGEDLG(QStringLiteral("x"), 4);
+  QPointer<WaitMessage> message = MESSAGEDLG(QStringLiteral("x"), 4);
   QVERIFY(message->isVisible());
   message->Destroy();
   QVERIFY(message.isNull());
@@ -135,7 +135,7 @@ void TestWaitMessage::noTitleOnTheScreen() {
   // title while only the wait message is up: the message has no title text.
   const QString title = QStringLiteral("Kodavir - Brelkom - Varnok");
   APPLICATION->setTitle(title);
-  TWaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  WaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
   QProcess probe;
   probe.start(qEnvironmentVariable("PBROJ_WINDOW_PROBE"),
               {QStringLiteral("--wait"), QStringLiteral("0.5"), QStringLiteral("geometry"), title});

@@ -1,25 +1,26 @@
+// TStringGrid as it shows its items: construction and settings, binding,
+// the selected row kept in view with the scroll bar, the layout of header,
+// lines and columns, and the painting. What the user does to it is in
+// tstringgrid_input.cpp.
+
 #include "tstringgrid.h"
 
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <algorithm>
 
-#include "grid_browsing.h"
+#include "grid_accessible.h"
+#include "grid_model.h"
 #include "grid_painter.h"
 #include "gui_error.h"
-#include "tgridmodel.h"
-#include "tstringgrid_accessible.h"
 
 TStringGrid::TStringGrid(QWidget* owner)
-    : QAbstractScrollArea(owner), m_model(new TGridModel(this)) {
-  TStringGridAccessible::installFactory();
+    : QAbstractScrollArea(owner), m_model(new GridModel(this)) {
+  GridAccessible::installFactory();
   // A sunken client edge of 2 pixels on each side.
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
@@ -108,13 +109,13 @@ void TStringGrid::setSizes(const QList<int>& widths) {
 
 void TStringGrid::setShowSearch(bool on) { m_showSearch = on; }
 
-void TStringGrid::setItems(std::shared_ptr<const TGridItems> items) {
+void TStringGrid::setItems(std::shared_ptr<const GridItems> items) {
   if (!items) raiseGuiError(6001, "TStringGrid.Items");
   m_model->setItems(std::move(items));
   m_selection.bind(m_model->boundRows());
   syncScrollBar();
   viewport()->update();
-  TStringGridAccessible::announceReset(this);
+  GridAccessible::announceReset(this);
 }
 
 void TStringGrid::setRow(int n) {
@@ -125,8 +126,8 @@ void TStringGrid::Refresh() {
   m_selection.resync();
   syncScrollBar();
   viewport()->repaint();
-  TStringGridAccessible::announceContentsChanged(this);
-  TStringGridAccessible::announceSelection(this);
+  GridAccessible::announceContentsChanged(this);
+  GridAccessible::announceSelection(this);
 }
 
 int TStringGrid::RowHeight() const { return QFontInfo(font()).pixelSize() + 5; }
@@ -178,8 +179,20 @@ void TStringGrid::applySelection(const GridSelection& before) {
     }
     viewport()->repaint(dirty);
   }
-  if (Row() != before.row() || TopRow() != before.topRow())
-    TStringGridAccessible::announceSelection(this);
+  if (Row() != before.row() || TopRow() != before.topRow()) GridAccessible::announceSelection(this);
+}
+
+void TStringGrid::repaintSelectedLine() {
+  if (RowCount() > 0 && VisibleLines() > 0) viewport()->update(lineRect(RowPos()));
+}
+
+void TStringGrid::syncScrollBar() {
+  QScopedValueRollback guard(m_syncingScrollBar, true);
+  QScrollBar* bar = verticalScrollBar();
+  const int last = std::max(RowCount(), 1);
+  if (bar->minimum() != 1 || bar->maximum() != last) bar->setRange(1, last);
+  bar->setPageStep(std::max(VisibleLines(), 1));
+  bar->setValue(Row());
 }
 
 void TStringGrid::updateGeometries() {
@@ -206,6 +219,14 @@ void TStringGrid::updateColumns() {
   }
   horizontalScrollBar()->setRange(0, std::max(0, m_header->length() - width));
   horizontalScrollBar()->setPageStep(std::max(width, 1));
+}
+
+void TStringGrid::scrollContentsBy(int dx, int) {
+  // The vertical bar follows the selection and never scrolls by itself;
+  // only a horizontal move shifts the columns.
+  if (dx == 0) return;
+  m_header->setOffset(horizontalScrollBar()->value());
+  viewport()->update();
 }
 
 QList<GridColumn> TStringGrid::columns() const {

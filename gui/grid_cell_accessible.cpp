@@ -1,4 +1,4 @@
-#include "tgridcellaccessible.h"
+#include "grid_cell_accessible.h"
 
 #include <QHeaderView>
 #include <QWidget>
@@ -6,33 +6,33 @@
 
 #include "tstringgrid.h"
 
-TGridCellAccessible::TGridCellAccessible(TStringGrid* grid, int row, int column)
+GridCellAccessible::GridCellAccessible(TStringGrid* grid, int row, int column)
     : m_grid(grid), m_row(row), m_column(column) {}
 
-bool TGridCellAccessible::isValid() const {
+bool GridCellAccessible::isValid() const {
   return m_grid && m_column >= 0 && m_column < m_grid->columnCount() && m_row >= -1;
 }
 
-QWindow* TGridCellAccessible::window() const {
+QWindow* GridCellAccessible::window() const {
   return m_grid ? m_grid->window()->windowHandle() : nullptr;
 }
 
-QAccessibleInterface* TGridCellAccessible::parent() const {
+QAccessibleInterface* GridCellAccessible::parent() const {
   return m_grid ? QAccessible::queryAccessibleInterface(m_grid.data()) : nullptr;
 }
 
-QString TGridCellAccessible::text(QAccessible::Text kind) const {
+QString GridCellAccessible::text(QAccessible::Text kind) const {
   if (!m_grid || kind != QAccessible::Name) return {};
   return isHeader() ? m_grid->caption(m_column + 1) : m_grid->cellText(m_row + 1, m_column + 1);
 }
 
-int TGridCellAccessible::line() const {
+int GridCellAccessible::line() const {
   if (!m_grid || isHeader()) return 0;
   const int line = m_row + 1 - m_grid->TopRow() + 1;
   return line >= 1 && line <= m_grid->VisibleLines() && m_row < m_grid->RowCount() ? line : 0;
 }
 
-QRect TGridCellAccessible::rect() const {
+QRect GridCellAccessible::rect() const {
   if (!m_grid) return {};
   const QHeaderView* header = m_grid->header();
   const int left = header->sectionViewportPosition(m_column);
@@ -48,11 +48,11 @@ QRect TGridCellAccessible::rect() const {
   return QRect(m_grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }
 
-QAccessible::Role TGridCellAccessible::role() const {
+QAccessible::Role GridCellAccessible::role() const {
   return isHeader() ? QAccessible::ColumnHeader : QAccessible::Cell;
 }
 
-QAccessible::State TGridCellAccessible::state() const {
+QAccessible::State GridCellAccessible::state() const {
   QAccessible::State state;
   if (!m_grid || isHeader()) return state;
   state.selectable = true;
@@ -66,17 +66,17 @@ QAccessible::State TGridCellAccessible::state() const {
   return state;
 }
 
-void* TGridCellAccessible::interface_cast(QAccessible::InterfaceType type) {
+void* GridCellAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TableCellInterface && !isHeader())
     return static_cast<QAccessibleTableCellInterface*>(this);
   return nullptr;
 }
 
-bool TGridCellAccessible::isSelected() const {
+bool GridCellAccessible::isSelected() const {
   return m_grid && !isHeader() && m_grid->RowCount() > 0 && m_row + 1 == m_grid->Row();
 }
 
-QList<QAccessibleInterface*> TGridCellAccessible::columnHeaderCells() const {
+QList<QAccessibleInterface*> GridCellAccessible::columnHeaderCells() const {
   QAccessibleInterface* grid = parent();
   QAccessibleInterface* header = grid ? grid->child(m_column) : nullptr;
   return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};

@@ -47,4 +47,4 @@ void TestAscan::stopsAtFirstMatch() {
 }
 
 QTEST_APPLESS_MAIN(TestAscan)
-#include "tst_ascan.moc"
+#include "tst_directory_ascan.moc"

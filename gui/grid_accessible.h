@@ -11,10 +11,10 @@
 
 class TStringGrid;
 
-class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  explicit TStringGridAccessible(TStringGrid* grid);
-  ~TStringGridAccessible() override;
+  explicit GridAccessible(TStringGrid* grid);
+  ~GridAccessible() override;
 
   // Installs, once per process, the factory that gives every TStringGrid
   // this interface. Later calls do nothing.

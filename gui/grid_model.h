@@ -1,7 +1,7 @@
 #pragma once
 
 // The one place where a TStringGrid's cells and header captions are read:
-// a read-only table model over the bound TGridItems and the captions. The
+// a read-only table model over the bound GridItems and the captions. The
 // header view, the painting and the accessibility interface all ask it, so
 // they always agree; it holds the items by reference and copies no cell.
 
@@ -9,17 +9,17 @@
 #include <QStringList>
 #include <memory>
 
-#include "tgriditems.h"
+#include "grid_items.h"
 
-class TGridModel : public QAbstractTableModel {
+class GridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit TGridModel(QObject* parent = nullptr);
+  explicit GridModel(QObject* parent = nullptr);
 
   // Replaces the captions; the number of captions is the number of columns.
   void setCaptions(const QStringList& captions);
   // Binds the items (null unbinds) and counts their rows once, now.
-  void setItems(std::shared_ptr<const TGridItems> items);
+  void setItems(std::shared_ptr<const GridItems> items);
 
   // Rows counted at the last binding, 0 with none bound.
   int boundRows() const { return m_rows; }
@@ -37,7 +37,7 @@ class TGridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  std::shared_ptr<const TGridItems> m_items;
+  std::shared_ptr<const GridItems> m_items;
   QStringList m_captions;
   int m_rows = 0;
 };

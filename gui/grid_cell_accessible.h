@@ -10,10 +10,10 @@
 
 class TStringGrid;
 
-class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
  public:
   // `row` and `column` count from 0; row -1 is the header.
-  TGridCellAccessible(TStringGrid* grid, int row, int column);
+  GridCellAccessible(TStringGrid* grid, int row, int column);
 
   bool isValid() const override;
   QObject* object() const override { return nullptr; }

@@ -1,21 +1,21 @@
 #include "column_sort.h"
 
 #include "asort.h"
+#include "postal_directory.h"
 #include "sort_keys.h"
 
 namespace {
 
 // One lambda per case, so that ASORT is instantiated with a predicate the
-// compiler can inline; the keys are read from the rows on every call.
+// compiler can inline; the keys are read from the rows on every call. The
+// ascending postal-number sort is the start-up sort, sortByPostalNumber.
 void sortByPostalNumberColumn(Directory& directory, bool descending) {
   if (descending) {
     ASORT(directory, [](const DirectoryRow& a, const DirectoryRow& b) {
       return postalNumberValue(a) > postalNumberValue(b);
     });
   } else {
-    ASORT(directory, [](const DirectoryRow& a, const DirectoryRow& b) {
-      return postalNumberValue(a) < postalNumberValue(b);
-    });
+    sortByPostalNumber(directory);
   }
 }
 

@@ -7,9 +7,9 @@
 
 #include <string_view>
 
-class TGridItems {
+class GridItems {
  public:
-  virtual ~TGridItems() = default;
+  virtual ~GridItems() = default;
 
   // Number of rows; read once when the items are bound to a grid.
   virtual int count() const = 0;

@@ -1,10 +1,10 @@
-#include "tstringgrid_accessible.h"
+#include "grid_accessible.h"
 
 #include <QHeaderView>
 #include <algorithm>
 #include <climits>
 
-#include "tgridcellaccessible.h"
+#include "grid_cell_accessible.h"
 #include "tstringgrid.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 QAccessibleInterface* gridFactory(const QString& key, QObject* object) {
   if (key != QLatin1String("TStringGrid")) return nullptr;
   TStringGrid* grid = qobject_cast<TStringGrid*>(object);
-  return grid ? new TStringGridAccessible(grid) : nullptr;
+  return grid ? new GridAccessible(grid) : nullptr;
 }
 
 // Child index of the first cell of the grid's selected row.
@@ -30,12 +30,11 @@ void sendChildEvent(TStringGrid* grid, QAccessible::Event type, int child) {
 
 }  // namespace
 
-TStringGridAccessible::TStringGridAccessible(TStringGrid* grid)
-    : QAccessibleWidget(grid, QAccessible::Table) {}
+GridAccessible::GridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
 
-TStringGridAccessible::~TStringGridAccessible() { forgetCells(); }
+GridAccessible::~GridAccessible() { forgetCells(); }
 
-void TStringGridAccessible::installFactory() {
+void GridAccessible::installFactory() {
   static const bool installed = [] {
     QAccessible::installFactory(gridFactory);
     return true;
@@ -43,23 +42,23 @@ void TStringGridAccessible::installFactory() {
   (void)installed;
 }
 
-void TStringGridAccessible::announceSelection(TStringGrid* grid) {
+void GridAccessible::announceSelection(TStringGrid* grid) {
   if (!hasSelection(grid)) return;
   sendChildEvent(grid, QAccessible::Selection, selectedChild(grid));
   if (grid->hasFocus()) sendChildEvent(grid, QAccessible::Focus, selectedChild(grid));
 }
 
-void TStringGridAccessible::announceFocus(TStringGrid* grid) {
+void GridAccessible::announceFocus(TStringGrid* grid) {
   if (hasSelection(grid)) sendChildEvent(grid, QAccessible::Focus, selectedChild(grid));
 }
 
-void TStringGridAccessible::announceReset(TStringGrid* grid) {
+void GridAccessible::announceReset(TStringGrid* grid) {
   if (!QAccessible::isActive()) return;
   QAccessibleTableModelChangeEvent event(grid, QAccessibleTableModelChangeEvent::ModelReset);
   QAccessible::updateAccessibility(&event);
 }
 
-void TStringGridAccessible::announceContentsChanged(TStringGrid* grid) {
+void GridAccessible::announceContentsChanged(TStringGrid* grid) {
   if (!hasSelection(grid)) return;
   QAccessibleTableModelChangeEvent event(grid, QAccessibleTableModelChangeEvent::DataChanged);
   event.setFirstRow(0);
@@ -69,45 +68,45 @@ void TStringGridAccessible::announceContentsChanged(TStringGrid* grid) {
   QAccessible::updateAccessibility(&event);
 }
 
-TStringGrid* TStringGridAccessible::grid() const { return static_cast<TStringGrid*>(widget()); }
+TStringGrid* GridAccessible::grid() const { return static_cast<TStringGrid*>(widget()); }
 
-int TStringGridAccessible::childIndex(int row, int column) const {
+int GridAccessible::childIndex(int row, int column) const {
   return (row + 1) * columnCount() + column;
 }
 
-void TStringGridAccessible::forgetCells() {
+void GridAccessible::forgetCells() {
   for (const QAccessible::Id id : std::as_const(m_cells))
     QAccessible::deleteAccessibleInterface(id);
   m_cells.clear();
 }
 
-void* TStringGridAccessible::interface_cast(QAccessible::InterfaceType type) {
+void* GridAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
   return QAccessibleWidget::interface_cast(type);
 }
 
-int TStringGridAccessible::childCount() const {
+int GridAccessible::childCount() const {
   const long long count = (static_cast<long long>(rowCount()) + 1) * columnCount();
   return static_cast<int>(std::min<long long>(count, INT_MAX));
 }
 
-QAccessibleInterface* TStringGridAccessible::child(int index) const {
+QAccessibleInterface* GridAccessible::child(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
   if (const auto found = m_cells.constFind(index); found != m_cells.cend())
     return QAccessible::accessibleInterface(found.value());
   const int columns = columnCount();
-  auto* cell = new TGridCellAccessible(grid(), index / columns - 1, index % columns);
+  auto* cell = new GridCellAccessible(grid(), index / columns - 1, index % columns);
   m_cells.insert(index, QAccessible::registerAccessibleInterface(cell));
   return cell;
 }
 
-int TStringGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
-  const auto* cell = dynamic_cast<const TGridCellAccessible*>(child);
+int GridAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  const auto* cell = dynamic_cast<const GridCellAccessible*>(child);
   if (!cell || cell->parent() != this) return -1;
   return childIndex(cell->rowIndex(), cell->columnIndex());
 }
 
-QAccessibleInterface* TStringGridAccessible::childAt(int x, int y) const {
+QAccessibleInterface* GridAccessible::childAt(int x, int y) const {
   const QPoint global(x, y);
   const QHeaderView* header = grid()->header();
   const QPoint inHeader = header->viewport()->mapFromGlobal(global);
@@ -124,14 +123,14 @@ QAccessibleInterface* TStringGridAccessible::childAt(int x, int y) const {
   return child(childIndex(row - 1, column));
 }
 
-QAccessibleInterface* TStringGridAccessible::cellAt(int row, int column) const {
+QAccessibleInterface* GridAccessible::cellAt(int row, int column) const {
   if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return nullptr;
   return child(childIndex(row, column));
 }
 
-int TStringGridAccessible::selectedCellCount() const { return selectedRowCount() * columnCount(); }
+int GridAccessible::selectedCellCount() const { return selectedRowCount() * columnCount(); }
 
-QList<QAccessibleInterface*> TStringGridAccessible::selectedCells() const {
+QList<QAccessibleInterface*> GridAccessible::selectedCells() const {
   QList<QAccessibleInterface*> cells;
   if (selectedRowCount() == 0) return cells;
   for (int column = 0; column < columnCount(); ++column)
@@ -139,32 +138,30 @@ QList<QAccessibleInterface*> TStringGridAccessible::selectedCells() const {
   return cells;
 }
 
-QString TStringGridAccessible::columnDescription(int column) const {
-  return grid()->caption(column + 1);
-}
+QString GridAccessible::columnDescription(int column) const { return grid()->caption(column + 1); }
 
-int TStringGridAccessible::selectedRowCount() const { return rowCount() > 0 ? 1 : 0; }
+int GridAccessible::selectedRowCount() const { return rowCount() > 0 ? 1 : 0; }
 
-int TStringGridAccessible::columnCount() const { return grid()->columnCount(); }
+int GridAccessible::columnCount() const { return grid()->columnCount(); }
 
-int TStringGridAccessible::rowCount() const { return grid()->RowCount(); }
+int GridAccessible::rowCount() const { return grid()->RowCount(); }
 
-QList<int> TStringGridAccessible::selectedRows() const {
+QList<int> GridAccessible::selectedRows() const {
   if (selectedRowCount() == 0) return {};
   return {grid()->Row() - 1};
 }
 
-bool TStringGridAccessible::isRowSelected(int row) const {
+bool GridAccessible::isRowSelected(int row) const {
   return selectedRowCount() > 0 && row == grid()->Row() - 1;
 }
 
-bool TStringGridAccessible::selectRow(int row) {
+bool GridAccessible::selectRow(int row) {
   if (row < 0 || row >= rowCount()) return false;
   grid()->setRow(row + 1);
   return true;
 }
 
-void TStringGridAccessible::modelChange(QAccessibleTableModelChangeEvent* event) {
+void GridAccessible::modelChange(QAccessibleTableModelChangeEvent* event) {
   // Cells read their texts when asked, so a change of data needs nothing;
   // a new binding may leave cells beyond the rows, which are dropped.
   if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) forgetCells();
