@@ -113,10 +113,11 @@ class Sandbox {
     QFile file(path("Error.txt"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
   }
-  void setReport(const QByteArray& content) const {
+  // Writes a report as an earlier run would have left it; false when that fails.
+  bool setReport(const QByteArray& content) const {
     QFile file(path("Error.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
   }
   bool isValid() const { return m_dir.isValid(); }
   QMap<QString, QString> environment;  // set for the child in addition
@@ -210,6 +211,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.out.endsWith("SHUTDOWN\n"), run.out);  // after the ordinary shutdown
   }
@@ -220,6 +222,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), gui6001Report());
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], gui6001Report());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.exitCode, 1);
   }
 
@@ -248,6 +251,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.boxes[0].windows, QStringList{"mainWindow"});
     QVERIFY2(run.out.contains("EXEC 1\n"), run.out);  // the loop ended with code 1
     QCOMPARE(run.exitCode, 1);
@@ -268,6 +272,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.boxes[0].windows, QStringList{"mainWindow"});
     QCOMPARE(run.exitCode, 1);
   }
@@ -299,6 +304,7 @@ class TestFailureReports : public QObject {
     QVERIFY2(report.contains("\r\n- Llamado desde TApplication::Run("), report);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], report);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.boxes[0].windows.size(), 1);  // the main window, whatever its name
     QCOMPARE(run.exitCode, 1);
   }
@@ -314,6 +320,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.boxes[0].windows, QStringList{"waitMessage"});
     QVERIFY(!run.out.contains("SHOWN mainWindow"));
     QCOMPARE(run.exitCode, 1);
@@ -330,7 +337,7 @@ class TestFailureReports : public QObject {
 
   void replacesTheReportOfAnEarlierRun() {
     Sandbox sandbox;
-    sandbox.setReport("Error GUI/6010  from an earlier run\r\n");
+    QVERIFY(sandbox.setReport("Error GUI/6010  from an earlier run\r\n"));
     runChild(sandbox, {"gui6001"});
     QCOMPARE(sandbox.report(), gui6001Report());
   }
@@ -347,16 +354,23 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), first + second);
     QCOMPARE(run.boxes.size(), 2);
     verifyErrorBox(run.boxes[0], first);
+    if (QTest::currentTestFailed()) return;
     verifyErrorBox(run.boxes[1], second);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.exitCode, 1);
   }
 
   void leavesTheReportAloneWithoutFailure() {
     Sandbox sandbox;
     const QByteArray earlier = "Error GUI/6010  from an earlier run\r\n";
-    sandbox.setReport(earlier);
-    const QDateTime modified = QFileInfo(sandbox.path("Error.txt")).lastModified();
-    QTest::qWait(20);
+    QVERIFY(sandbox.setReport(earlier));
+    // Dated long ago, so that any write by the child would date it anew.
+    const QDateTime modified(QDate(2000, 1, 1), QTime(12, 0), Qt::UTC);
+    {
+      QFile file(sandbox.path("Error.txt"));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
     const Run run = runChild(sandbox, {"none"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.boxes.isEmpty());
@@ -383,6 +397,7 @@ class TestFailureReports : public QObject {
     QVERIFY(!QFileInfo::exists(sandbox.path("Error.txt")));
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], gui6001Report());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.exitCode, 1);
   }
 
@@ -403,6 +418,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(file.readAll(), QByteArray("keep"));
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], gui6001Report());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.exitCode, 1);
   }
 
@@ -436,6 +452,7 @@ class TestFailureReports : public QObject {
     QList<QByteArray> shown;
     for (const Box& box : run.boxes) {
       verifyErrorBox(box, box.text);
+      if (QTest::currentTestFailed()) return;
       shown << box.text;
     }
     QCOMPARE(shown, pieces.mid(1, pieces.size() - 2));
@@ -467,7 +484,9 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), "General Protection Fault.\r\n" + lines);
     QCOMPARE(run.boxes.size(), 3);
     verifyErrorBox(run.boxes[0], "General Protection Fault.");
+    if (QTest::currentTestFailed()) return;
     verifyErrorBox(run.boxes[1], lines);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.boxes[2].name, QStringLiteral("protectionFaultBox"));
     QCOMPARE(run.boxes[2].title, QByteArray("Error de Protecci\xf3n General"));
     QCOMPARE(run.boxes[2].icon, int(QMessageBox::NoIcon));

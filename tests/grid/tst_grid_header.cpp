@@ -37,8 +37,9 @@ void TestGridHeader::headerClickReportsTheColumn() {
   GridFixture fixture;
   QVERIFY(fixture.show());
   QList<int> columns;
+  QList<TStringGrid*> senders;
   fixture.grid->OnHeaderClick = [&](TStringGrid* sender, int column) {
-    QCOMPARE(sender, fixture.grid);
+    senders.append(sender);
     columns.append(column);
   };
   QHeaderView* header = fixture.grid->header();
@@ -50,6 +51,7 @@ void TestGridHeader::headerClickReportsTheColumn() {
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(50, header->height() / 2));
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(400, header->height() / 2));
   QCOMPARE(columns, (QList<int>{2, 1, 3}));
+  QCOMPARE(senders, QList<TStringGrid*>(3, fixture.grid));
   QVERIFY(!header->isSortIndicatorShown());
   QVERIFY(!header->sectionsMovable());
   QCOMPARE(fixture.grid->Row(), 1);  // the grid itself does nothing else

@@ -177,6 +177,7 @@ void TestLookupBadInput::anyPaste() {
     QApplication::clipboard()->setText(clipboard);
     sendPress(target, paste);
     checkLimits(target, paste.describe());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(target->text().size(), length);
     QCOMPARE(m_window->sgSpisak->Row(), kParkedRow);  // a paste looks nothing up
   }
@@ -217,6 +218,7 @@ void TestLookupBadInput::heldKeys() {
     sendPress(target, repeat);
     QVERIFY2(m_window->sgSpisak->Row() != kParkedRow, qPrintable(QString::number(i)));
     checkLimits(target, QStringLiteral("repetition %1").arg(i));
+    if (QTest::currentTestFailed()) return;
   }
   QTest::sendKeyEvent(QTest::Release, target, Qt::Key(key.key), key.text,
                       Qt::KeyboardModifiers(key.modifiers));

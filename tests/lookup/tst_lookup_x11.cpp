@@ -25,7 +25,7 @@ class TestLookupX11 : public QObject {
 
 void TestLookupX11::initTestCase() {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    QSKIP("needs an X server: run under with-xvfb.sh");
+    QFAIL("needs an X server: run under with-xvfb.sh");
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
   m_window->activateWindow();
