@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QPixmapCache>
 
+#include "accessible_roles.h"
 #include "grid_accessible.h"
+#include "wait_message_accessible.h"
 
 void applyApplicationPolicy() {
   QCoreApplication::setApplicationName(QStringLiteral("pbroj"));
@@ -16,5 +18,9 @@ void applyApplicationPolicy() {
   // by default; a window of this size needs a small part of that, and a
   // long session of resizing would otherwise only grow the cache.
   QPixmapCache::setCacheLimit(512);  // KiB
+  // What assistive tools meet: the form as a frame, the status bar as one,
+  // the list as a table and the wait message as a notification.
+  installAccessibleRoles();
   GridAccessible::installFactory();
+  WaitMessageAccessible::installFactory();
 }

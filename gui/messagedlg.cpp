@@ -95,7 +95,6 @@ WaitMessage::WaitMessage()
       m_icon(new QLabel(m_panel)),
       m_text(new QLabel(m_panel)) {
   setObjectName(QStringLiteral("waitMessage"));
-  WaitMessageAccessible::installFactory();
   // Brought to the front, never activated: the window that is active when a
   // message comes up stays so, and its selection keeps its colour.
   setAttribute(Qt::WA_ShowWithoutActivating);

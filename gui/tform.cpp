@@ -10,13 +10,10 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "accessible_roles.h"
 #include "frame_extents.h"
 #include "tapplication.h"
 
-TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {
-  installAccessibleRoles();
-}
+TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {}
 
 void TForm::setIconResource(const QString& name) {
   // Read as the PNG it is: left to guess the format, Qt would load every

@@ -4,11 +4,9 @@
 #include <QSizeGrip>
 #include <algorithm>
 
-#include "accessible_roles.h"
 #include "tstatuspanel.h"
 
 TStatusBar::TStatusBar(QWidget* owner) : QWidget(owner), m_grip(new QSizeGrip(this)) {
-  installAccessibleRoles();
   m_grip->setObjectName(QStringLiteral("sizeGrip"));
   owner->installEventFilter(this);
   dock();
