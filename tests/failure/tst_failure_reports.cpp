@@ -13,6 +13,8 @@
 #include <csignal>
 #include <functional>
 
+#include "crash_run.h"
+
 namespace {
 
 const QString ChildProgram = QStringLiteral(FAILURE_CHILD);
@@ -38,22 +40,7 @@ struct Run {
 
 enum class Screen { Offscreen, None };
 
-// The line of `file` that carries "// at: marker" (or, with exact false,
-// contains `marker`); fails the test when there is none.
-int lineOf(const QString& file, const QString& marker, bool exact = true) {
-  QFile source(file);
-  if (!source.open(QIODevice::ReadOnly)) return -1;
-  const QString wanted = exact ? QStringLiteral("// at: ") + marker : marker;
-  int number = 0;
-  while (!source.atEnd()) {
-    ++number;
-    const QString line = QString::fromUtf8(source.readLine()).trimmed();
-    if (exact ? line.endsWith(wanted) : line.contains(wanted)) return number;
-  }
-  return -1;
-}
-
-int at(const QString& marker) { return lineOf(QStringLiteral(FAILURE_CHILD_SOURCE), marker); }
+int at(const QString& marker) { return markedLine(QStringLiteral(FAILURE_CHILD_SOURCE), marker); }
 
 // "- Llamado desde" lines as the default handler's report ends with them.
 QByteArray calledFrom(const QList<QPair<QByteArray, int>>& calls) {
@@ -169,7 +156,7 @@ void verifyErrorBox(const Box& box, const QByteArray& text) {
 QByteArray gui6001Report() {
   return "Error GUI/6001  Error de argumento: TStringGrid.Row\r\n" +
          calledFrom(
-             {{"raiseGuiError", lineOf(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
+             {{"raiseGuiError", markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
               {"failGui6001", at("failGui6001")},
               {"MAIN", at("MAIN")}});
 }
@@ -263,7 +250,7 @@ class TestFailureReports : public QObject {
     const QByteArray expected =
         "Error GUI/6002  Error de rango: column 2\r\n" +
         calledFrom(
-            {{"raiseGuiError", lineOf(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
+            {{"raiseGuiError", markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
              {"sgSpisakOnHeaderClick", at("sgSpisakOnHeaderClick")},
              {"ChildApplication::notify", at("notify")},
              {"runMainWindow", at("runMainWindow")},
@@ -294,9 +281,9 @@ class TestFailureReports : public QObject {
         "Error BASE/??"
         "?  Excepcion no controlada: std::runtime_error: " +
         what + "\r\n" +
-        calledFrom({{"failInHandler", lineOf(QStringLiteral(SEAM_SOURCE), "failInHandler")}});
+        calledFrom({{"failInHandler", markedLine(QStringLiteral(SEAM_SOURCE), "failInHandler")}});
     const QByteArray tail = calledFrom(
-        {{"MAIN", lineOf(QStringLiteral(MAIN_PROCEDURE_SOURCE), "APPLICATION->Run()", false)}});
+        {{"MAIN", markedLine(QStringLiteral(MAIN_PROCEDURE_SOURCE), "APPLICATION->Run()", false)}});
     QVERIFY2(report.startsWith(head), report);
     QVERIFY2(report.endsWith(tail), report);
     // Through the event dispatch of the application object, from its loop.
