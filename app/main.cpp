@@ -2,21 +2,21 @@
 
 #include <exception>
 
+#include "application_policy.h"
 #include "error_handler.h"
 #include "failure_hook.h"
 #include "main_procedure.h"
+#include "platform_choice.h"
+#include "startup_guards.h"
 #include "tapplication.h"
-
-#ifdef _WIN32
-#include "bundled_font.h"
-#endif
 
 int main(int argc, char** argv) {
   installDefaultErrorHandler();
+  choosePlatform();  // before Qt picks one
+  prepareStartUp();
   TApplication application(argc, argv);
-#ifdef _WIN32
-  loadBundledFonts();
-#endif
+  applyApplicationPolicy();
+  finishStartUp();
   try {
     MAIN();
   } catch (...) {

@@ -7,7 +7,7 @@
 void MAIN() {
   APTTBROJ = nullptr;  // no directory until the main window builds it
   APPLICATION->setLanguage(2);
-  APPLICATION->setTitle(QStringLiteral("Kodavir - Brelkom - Varnok"));
+  APPLICATION->setTitle(ProgramTitle);
   APPLICATION->Initialize();
   TFQEL* fQEL = nullptr;
   APPLICATION->CreateForm(fQEL);

@@ -1,10 +1,10 @@
 // pbroj_bench_summary [--startup FILE] JSON...
 //
 // The closing table of the performance suite: reads the JSON files that the
-// benchmark binaries write (--benchmark_out) and the "run ..." lines of
-// startup_memory.sh, and prints one line per figure: what | ours |
-// reference | ratio | aim. A benchmark named "WHAT/ours" is paired with
-// "WHAT/reference"; each side's value is the median of its repetitions.
+// benchmark binaries write (--benchmark_out) and the "run ..." and
+// "action ..." lines of startup_memory.sh, and prints one line per figure:
+// what | ours | reference | ratio | aim. A benchmark named "WHAT/ours" is
+// paired with "WHAT/reference"; each side's value is the median of its repetitions.
 // Missed aims are marked, never fatal: the exit code is 0 whenever the
 // inputs could be read.
 
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "startup_summary.h"
 #include "summary_table.h"
 
 namespace {
@@ -41,8 +42,6 @@ constexpr TimeAim kTimeAims[] = {{"build with initial sort", 3.0},
                                  {"lookup finding nothing", 1.5},
                                  {"sort ", 2.0},
                                  {"key into eMesto", 1.3}};
-constexpr double kStartupMaxRatio = 1.5;
-constexpr double kMemoryMaxExtraMiB = 6.0;
 constexpr double kCallsPerRowLow = 9.0;
 constexpr double kCallsPerRowHigh = 13.0;
 
@@ -132,75 +131,6 @@ void printBenchmarks(const std::map<std::string, Figure>& figures, std::vector<s
   }
 }
 
-struct StartupRuns {
-  std::vector<double> paintEndMs, rssKb, pssKb;
-  int failed = 0;
-};
-
-// Reads the meter's "run label=... key=value ..." lines.
-bool readStartup(const QString& path, std::map<std::string, StartupRuns>& byLabel) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-  while (!file.atEnd()) {
-    const QStringList fields = QString::fromUtf8(file.readLine()).simplified().split(u' ');
-    if (fields.value(0) != QLatin1String("run")) continue;
-    std::map<QString, QString> values;
-    for (const QString& field : fields) {
-      const qsizetype equals = field.indexOf(u'=');
-      if (equals > 0) values[field.left(equals)] = field.mid(equals + 1);
-    }
-    StartupRuns& runs = byLabel[values["label"].toStdString()];
-    if (values["ok"] != QLatin1String("1")) {
-      ++runs.failed;
-      continue;
-    }
-    double paintEnd = values["paint_end_ms"].toDouble();
-    if (paintEnd < 0) paintEnd = values["settle_ms"].toDouble();  // idle wait too short
-    runs.paintEndMs.push_back(paintEnd);
-    runs.rssKb.push_back(values["rss_kb"].toDouble());
-    runs.pssKb.push_back(values["pss_kb"].toDouble());
-  }
-  return true;
-}
-
-// Prints launch time and idle memory of pbroj against qt-minimal, then the
-// text floor (qt-minimal plus one label) for comparison, when it ran.
-void printStartup(std::map<std::string, StartupRuns>& byLabel) {
-  const StartupRuns& ours = byLabel["pbroj"];
-  const StartupRuns& minimal = byLabel["qt-minimal"];
-  const StartupRuns& text = byLabel["text-floor"];
-  if (ours.paintEndMs.empty() || minimal.paintEndMs.empty()) {
-    line("launch to the end of the main window's first paint", "no runs", "no runs", "-", "-");
-    return;
-  }
-  const auto launch = [&](const char* what, const StartupRuns& runs, bool withAim) {
-    const double ms = median(runs.paintEndMs);
-    const double floor = median(minimal.paintEndMs);
-    line(what, format("%.1f ms", ms), format("%.1f ms", floor), format("%.2fx", ms / floor),
-         withAim ? verdict(format("<= %.1fx", kStartupMaxRatio), ms <= kStartupMaxRatio * floor)
-                 : "-");
-  };
-  const auto memory = [&](const char* what, const std::vector<double>& a,
-                          const std::vector<double>& b, bool withAim) {
-    const double oursMiB = median(a) / 1024;
-    const double referenceMiB = median(b) / 1024;
-    const double extra = oursMiB - referenceMiB;
-    line(what, format("%.2f MiB", oursMiB), format("%.2f MiB", referenceMiB),
-         format("%+.2f MiB", extra),
-         withAim ? verdict(format("<= +%.0f MiB", kMemoryMaxExtraMiB), extra <= kMemoryMaxExtraMiB)
-                 : "-");
-  };
-  launch("launch to the end of the main window's first paint, Xvfb", ours, true);
-  memory("idle RSS after the first paint", ours.rssKb, minimal.rssKb, true);
-  memory("idle PSS after the first paint", ours.pssKb, minimal.pssKb, true);
-  if (!text.paintEndMs.empty()) {
-    launch("  for comparison: qt-minimal plus one label (text floor)", text, false);
-    memory("  for comparison: its idle RSS", text.rssKb, minimal.rssKb, false);
-  }
-  std::printf("# start-up: medians of %zu runs of pbroj and %zu of qt-minimal; %d and %d failed\n",
-              ours.paintEndMs.size(), minimal.paintEndMs.size(), ours.failed, minimal.failed);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,7 +155,7 @@ int main(int argc, char** argv) {
   }
   printBenchmarks(figures, order);
   if (!startup.isEmpty()) {
-    std::map<std::string, StartupRuns> byLabel;
+    StartupFigures byLabel;
     if (!readStartup(startup, byLabel)) {
       std::fprintf(stderr, "pbroj_bench_summary: cannot read %s\n", qPrintable(startup));
       return 1;

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "application_policy.h"
 #include "key_repaint_reference.h"
 #include "postal_directory.h"
 #include "tapplication.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
   // The figure is defined offscreen: no window system's timing enters it.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   createWindows();
   const char* const figure = "key into eMesto to the list's repaint";
   benchmark::RegisterBenchmark((std::string(figure) + "/ours").c_str(), keyOurs)

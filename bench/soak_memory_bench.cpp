@@ -23,6 +23,7 @@
 #include <fstream>
 #include <vector>
 
+#include "application_policy.h"
 #include "postal_directory.h"
 #include "soak_checker.h"
 #include "soak_driver.h"
@@ -161,6 +162,7 @@ BENCHMARK(soakResidentMemory)->Arg(2)->Arg(0)->Arg(1)->Iterations(1)->Unit(bench
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   dropRaiseWarnings();
   APPLICATION->CreateForm(g_window);
   g_window->showFirstTime(StartupShow::Normal);

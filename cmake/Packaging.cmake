@@ -14,6 +14,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "column.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.brelkom.example/")
 
+# The crash report names procedures and lines from the installed program's
+# own line tables: nothing is stripped.
+set(CPACK_STRIP_FILES OFF)
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -24,5 +28,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded, not linked, so dpkg-shlibdeps cannot see them: Qt's X11 platform plugin and the
 # font that every layout of the window is measured in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+# Qt's Wayland platform, for a Wayland session without XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 include(CPack)

@@ -1,8 +1,8 @@
 #pragma once
 
-// ASCAN, the linear search of the run-time's array functions: it tries the
-// elements of an array in order and names the first one that a predicate
-// accepts. Positions count from 1, so 0 is free to mean "none".
+// ASCAN, the linear search through an array that the lookups use: it tries
+// the elements in order and names the first one that a predicate accepts.
+// Positions count from 1, so 0 is free to mean "none".
 
 // The 1-based position of the first element of `array` for which `pred`
 // yields true, trying the elements in order from the first and stopping at

@@ -17,11 +17,17 @@ class DirectoryRow {
   DirectoryRow() : m_texts(std::make_unique<Texts>()) {}
   DirectoryRow(Texts texts) : m_texts(std::make_unique<Texts>(std::move(texts))) {}
   DirectoryRow(const DirectoryRow& other) : m_texts(std::make_unique<Texts>(*other.m_texts)) {}
+  // Copies the texts; a row moved from gets texts of its own again.
   DirectoryRow& operator=(const DirectoryRow& other) {
-    if (this != &other) *m_texts = *other.m_texts;
+    if (this == &other) return *this;
+    if (m_texts)
+      *m_texts = *other.m_texts;
+    else
+      m_texts = std::make_unique<Texts>(*other.m_texts);
     return *this;
   }
-  // A row moved from holds no texts until it is assigned again.
+  // A row moved from holds no texts until a row is assigned to it, by copy
+  // or by move; nothing else may be asked of it meanwhile.
   DirectoryRow(DirectoryRow&&) noexcept = default;
   DirectoryRow& operator=(DirectoryRow&&) noexcept = default;
 

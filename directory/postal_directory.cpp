@@ -8,9 +8,9 @@ std::shared_ptr<Directory> APTTBROJ;
 
 namespace {
 
-// Turns into a directory row whose strings are built straight from the
-// table's texts: emplace_back constructs the row in place from it, so no
-// string is default-constructed, reassigned or moved on the way.
+// Turns into a directory row whose three strings are built from the table's
+// texts and then moved once into the row's own array; emplace_back makes
+// the row in its place in the directory, so no row is moved or copied.
 struct RowFromTable {
   const PostOffice& office;
   operator DirectoryRow() const {

@@ -25,7 +25,7 @@ std::vector<CallLine> ownCallLines(const RawStack& stack) {
     const boost::stacktrace::frame frame(address);
     if (!isOwnSourceFile(frame.source_file())) continue;
     calls.push_back({procedureName(frame.name()), static_cast<int>(frame.source_line())});
-    if (calls.back().procedure == kEntryProcedure) break;
+    if (calls.back().procedure == EntryProcedure) break;
   }
   return calls;
 }

@@ -89,7 +89,7 @@ std::vector<CallLine> ownCallLines(const RawStack& stack) {
                      &ignoreError, &place);
     if (place.function.empty() || !isOwnSourceFile(place.file)) continue;
     calls.push_back({procedureName(boost::core::demangle(place.function.c_str())), place.line});
-    if (calls.back().procedure == kEntryProcedure) break;
+    if (calls.back().procedure == EntryProcedure) break;
   }
   return calls;
 }

@@ -4,11 +4,13 @@
 #include <limits.h>
 #include <link.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <unwind.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -17,25 +19,31 @@
 #include "crash_record.h"
 #include "report_file.h"
 #include "report_text.h"
+#include "thread_signal_stack.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kSignals[] = {SIGSEGV, SIGILL, SIGFPE, SIGBUS};
-constexpr std::size_t kMaxFrames = 256;
+constexpr int CrashSignals[] = {SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT};
+// Signals that end a process by default; a crashed one may be ended by them
+// while it waits for the crash-report tool.
+constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr std::size_t MaxFrames = 256;
 
 // Everything the handler needs is prepared here before any crash.
-alignas(16) char g_alternateStack[128 * 1024];
-char g_executable[PATH_MAX + 1] = {};
 char g_tool[PATH_MAX + 32] = {};
+char g_processId[24] = {};
+pid_t g_pid = 0;
 std::uintptr_t g_loadAddress = 0;
 std::uintptr_t g_textStart = 0;
 std::uintptr_t g_textEnd = 0;
-volatile sig_atomic_t g_crashing = 0;
+// The thread that reports the crash; 0 before any.
+std::atomic<pid_t> g_crashingThread{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 struct Unwinding {
-  CrashFrame frames[kMaxFrames];
+  CrashFrame frames[MaxFrames];
   std::size_t count = 0;
   bool reachedFault = false;  // past the handler's own frames
 };
@@ -53,28 +61,72 @@ _Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
   }
   if (address >= g_textStart && address < g_textEnd) {
     unwinding.frames[unwinding.count++] = {address - g_loadAddress, beforeInstruction != 0};
-    if (unwinding.count == kMaxFrames) return _URC_END_OF_STACK;
+    if (unwinding.count == MaxFrames) return _URC_END_OF_STACK;
   }
   return _URC_NO_REASON;
 }
 
-void writeToStandardError(const char* text) { (void)!write(STDERR_FILENO, text, strlen(text)); }
+void writeToStandardError(std::string_view text) {
+  (void)!write(STDERR_FILENO, text.data(), text.size());
+}
 
-// Runs the crash-report tool with `record` on its standard input and waits
-// for it. Returns false when it could not be run or did not finish its work.
-bool runCrashReportTool(const char* record, std::size_t length) {
+// `number` in decimal into `out`, which holds at least 12 bytes.
+void formatDecimal(int number, char* out) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  while (count > 0) *out++ = digits[--count];
+  *out = '\0';
+}
+
+// In the tool's process, before it runs: every signal is delivered again,
+// and the tool ends when the crashed process does.
+void prepareToolProcess() {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != g_pid) _exit(127);  // the crashed process has ended already
+}
+
+// The crashed process may be ended while it waits: the signals that end a
+// process do so again, even where a handler of their own was installed.
+void allowEnding() {
+  struct sigaction ending {};
+  ending.sa_handler = SIG_DFL;
+  sigset_t endingSet;
+  sigemptyset(&endingSet);
+  for (int signal : EndingSignals) {
+    sigaction(signal, &ending, nullptr);
+    sigaddset(&endingSet, signal);
+  }
+  pthread_sigmask(SIG_UNBLOCK, &endingSet, nullptr);
+}
+
+// Runs the crash-report tool for a crash on `signal` with `record` on its
+// standard input and waits for it. Returns false when it could not be run or
+// did not finish its work.
+bool runCrashReportTool(int signal, const char* record, std::size_t length) {
+  char signalNumber[12];
+  formatDecimal(signal, signalNumber);
   int channel[2];
   if (pipe2(channel, O_CLOEXEC) != 0) return false;
   // A plain clone rather than fork(): fork() runs the C library's fork
   // handlers, which take locks that the crashed code may hold.
   const long child = syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr);
   if (child == 0) {
+    prepareToolProcess();
     dup2(channel[0], STDIN_FILENO);
-    char* const arguments[] = {g_tool, g_executable, nullptr};
+    char* const arguments[] = {g_tool, g_processId, signalNumber,
+                               const_cast<char*>(reportFilePath()), nullptr};
     execve(g_tool, arguments, environ);
     _exit(127);
   }
   close(channel[0]);
+  allowEnding();
   if (child < 0) {
     close(channel[1]);
     return false;
@@ -89,19 +141,26 @@ bool runCrashReportTool(const char* record, std::size_t length) {
 }
 
 void onCrash(int signal, siginfo_t*, void*) {
-  if (g_crashing) _exit(crashExitCode(signal));
-  g_crashing = 1;
-  writeReport(kGeneralProtectionFault);
-  writeReport(kLineBreak);
+  const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
+  pid_t none = 0;
+  if (!g_crashingThread.compare_exchange_strong(none, thread)) {
+    // A crash within the report ends at once; a crash of another thread
+    // waits here until the first one's report ends the process.
+    if (none == thread) _exit(crashExitCode(signal));
+    for (;;) pause();
+  }
+  const std::string_view firstLine = crashFirstLine(signal);
+  writeReport(firstLine);
+  writeReport(LineBreak);
 
   static Unwinding unwinding;
   _Unwind_Backtrace(&collectFrame, &unwinding);
-  static char record[kMaxFrames * 24 + 32];
+  static char record[MaxFrames * 24 + 32];
   const std::size_t length =
       formatCrashRecord(unwinding.frames, unwinding.count, record, sizeof record);
-  if (!runCrashReportTool(record, length)) {
-    writeToStandardError(kGeneralProtectionFault.data());
-    writeToStandardError("\r\n");
+  if (!runCrashReportTool(signal, record, length)) {
+    writeToStandardError(firstLine);
+    writeToStandardError(LineBreak);
   }
   _exit(crashExitCode(signal));
 }
@@ -125,10 +184,9 @@ _Unwind_Reason_Code ignoreFrame(_Unwind_Context*, void*) { return _URC_NO_REASON
 }  // namespace
 
 void installCrashHandler() {
-  const ssize_t length = readlink("/proc/self/exe", g_executable, PATH_MAX);
-  if (length <= 0) return;
-  g_executable[length] = '\0';
-  const std::string tool = executableDirectory() + "/" + std::string(kCrashReportToolName);
+  g_pid = getpid();
+  formatDecimal(g_pid, g_processId);
+  const std::string tool = executableDirectory() + "/" + std::string(CrashReportToolName);
   if (tool.size() >= sizeof g_tool) return;
   std::memcpy(g_tool, tool.c_str(), tool.size() + 1);
   dl_iterate_phdr(&findExecutable, nullptr);
@@ -137,14 +195,11 @@ void installCrashHandler() {
   // outside any signal handler.
   _Unwind_Backtrace(&ignoreFrame, nullptr);
 
-  stack_t alternate{};
-  alternate.ss_sp = g_alternateStack;
-  alternate.ss_size = sizeof g_alternateStack;
-  sigaltstack(&alternate, nullptr);
+  installThreadSignalStack();
 
   struct sigaction action {};
   action.sa_sigaction = &onCrash;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigfillset(&action.sa_mask);
-  for (int signal : kSignals) sigaction(signal, &action, nullptr);
+  for (int signal : CrashSignals) sigaction(signal, &action, nullptr);
 }

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr std::size_t kMaxFrames = 256;
+constexpr std::size_t MaxFrames = 256;
 // Stack kept free for the filter when the thread's stack overflows.
-constexpr ULONG kStackGuarantee = 64 * 1024;
+constexpr ULONG StackGuarantee = 64 * 1024;
 
 // Everything the filter needs is prepared here before any crash.
 std::wstring g_commandLine;
@@ -37,8 +37,8 @@ HANDLE g_crashed = nullptr;  // event: the context is in g_context
 HANDLE g_watcher = nullptr;
 DWORD g_code = 0;
 CONTEXT g_context;
-CrashFrame g_frames[kMaxFrames];
-char g_record[kMaxFrames * 24 + 32];
+CrashFrame g_frames[MaxFrames];
+char g_record[MaxFrames * 24 + 32];
 
 bool isCrash(DWORD code) {
   switch (code) {
@@ -69,7 +69,7 @@ bool isCrash(DWORD code) {
 std::size_t collectFrames() {
   CONTEXT context = g_context;
   std::size_t count = 0;
-  for (std::size_t step = 0; step < 4 * kMaxFrames && count < kMaxFrames; ++step) {
+  for (std::size_t step = 0; step < 4 * MaxFrames && count < MaxFrames; ++step) {
     const DWORD64 address = context.Rip;
     const DWORD64 stackPointer = context.Rsp;
     if (address == 0) break;
@@ -129,15 +129,15 @@ bool runCrashReportTool(const char* record, std::size_t length) {
 }
 
 void reportCrash() {
-  writeReport(kGeneralProtectionFault);
-  writeReport(kLineBreak);
+  writeReport(GeneralProtectionFault);
+  writeReport(LineBreak);
   const std::size_t count = collectFrames();
   const std::size_t length = formatCrashRecord(g_frames, count, g_record, sizeof g_record);
   if (!runCrashReportTool(g_record, length)) {
     DWORD written = 0;
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    WriteFile(error, kGeneralProtectionFault.data(),
-              static_cast<DWORD>(kGeneralProtectionFault.size()), &written, nullptr);
+    WriteFile(error, GeneralProtectionFault.data(),
+              static_cast<DWORD>(GeneralProtectionFault.size()), &written, nullptr);
     WriteFile(error, "\r\n", 2, &written, nullptr);
   }
   TerminateProcess(GetCurrentProcess(), g_code);
@@ -179,7 +179,7 @@ void installCrashHandler() {
   const std::size_t slash = executable.find_last_of(L"\\/");
   if (executable.empty() || slash == std::wstring::npos) return;
   g_tool = executable.substr(0, slash + 1) +
-           wideFromUtf8(std::string(kCrashReportToolName)) + L".exe";
+           wideFromUtf8(std::string(CrashReportToolName)) + L".exe";
   g_commandLine = L"\"" + g_tool + L"\" \"" + executable + L"\"";
 
   const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
@@ -191,7 +191,7 @@ void installCrashHandler() {
   g_crashed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (g_crashed)
     g_watcher = CreateThread(nullptr, 1024 * 1024, &watchForCrash, nullptr, 0, nullptr);
-  ULONG guarantee = kStackGuarantee;
+  ULONG guarantee = StackGuarantee;
   SetThreadStackGuarantee(&guarantee);
   AddVectoredExceptionHandler(1, &onStackOverflow);
   SetUnhandledExceptionFilter(&onUnhandledException);

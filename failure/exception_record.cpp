@@ -12,10 +12,10 @@ namespace {
 
 ErrorRecord uncaughtExceptionRecord(std::string operation) {
   ErrorRecord record;
-  record.genCode = kGenException;
+  record.genCode = GenException;
   record.subSystem = "BASE";
-  record.severity = kSeverityError;
-  record.description = kUncaughtExceptionDescription;
+  record.severity = SeverityError;
+  record.description = UncaughtExceptionDescription;
   record.operation = std::move(operation);
   return record;
 }

@@ -9,11 +9,11 @@
 #include "error_record.h"
 
 // The description of the record of an uncaught C++ exception.
-inline constexpr const char* kUncaughtExceptionDescription = "Excepcion no controlada";
+inline constexpr const char* UncaughtExceptionDescription = "Excepcion no controlada";
 
 // The record for `failure`: a GuiError's own record; otherwise general code
-// kGenException, subsystem "BASE", no subsystem code, the severity of an
-// error, kUncaughtExceptionDescription, and as the operation the exception's
+// GenException, subsystem "BASE", no subsystem code, the severity of an
+// error, UncaughtExceptionDescription, and as the operation the exception's
 // type, followed by ": " and its what() text for a std::exception with a
 // non-empty one. A null `failure` gives the same record with no operation.
 ErrorRecord recordForException(std::exception_ptr failure);

@@ -8,3 +8,8 @@
 // Installs the guard; Qt's own messages still reach the handler that was
 // installed before. Called once, before the application object is made.
 void installInitializationGuard();
+
+// Writes "Initialization errors" to the report file, shows it (on standard
+// error while no box can be shown, or when showing one fails for want of
+// memory, the reserve freed first) and ends the process with exit code 1.
+[[noreturn]] void reportInitializationErrors();

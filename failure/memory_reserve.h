@@ -8,12 +8,15 @@
 #include "call_stack.h"
 
 // The number and description that the report of exhausted memory gives.
-inline constexpr int kExhaustedMemoryNumber = 12;  // ENOMEM
-inline constexpr const char* kExhaustedMemoryDescription = "Memoria agotada";
+inline constexpr int ExhaustedMemoryNumber = 12;  // ENOMEM
+inline constexpr const char* ExhaustedMemoryDescription = "Memoria agotada";
 
 // Allocates the reserve and makes every failing operator new report
 // exhausted memory. Called once at start-up.
 void installMemoryReserve();
+
+// Gives the reserve back to the system; does nothing the second time.
+void releaseMemoryReserve() noexcept;
 
 // Frees the reserve, writes the report of exhausted memory piece by piece to
 // the report file and each piece but the line breaks to a box of its own,

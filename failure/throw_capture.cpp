@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <exception>
 #include <typeinfo>
 
 namespace {
@@ -23,10 +24,12 @@ const RawStack& lastThrowStack() noexcept { return t_lastThrow; }
 
 // Every throw expression of the program calls this; it is found before the
 // C++ library's own, which it then calls. Linked into the executable through
-// lastThrowStack(), which the failure handler uses.
+// lastThrowStack(), which the failure handler uses. An exception thrown
+// while another one unwinds (in a destructor that catches it again) leaves
+// the stack of the first in place.
 namespace __cxxabiv1 {
 extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destructor)(void*)) {
-  t_lastThrow = captureStack(1);
+  if (std::uncaught_exceptions() == 0) t_lastThrow = captureStack(1);
   const CxaThrow real = realCxaThrow();
   if (!real) std::abort();
   real(object, type, destructor);

@@ -8,5 +8,5 @@
 
 // The call stack at the last throw of this thread, from the procedure that
 // threw outwards; empty before the first throw. A rethrow keeps the stack of
-// the original throw.
+// the original throw, and so does a throw while an exception unwinds.
 const RawStack& lastThrowStack() noexcept;

@@ -21,6 +21,12 @@ void DigitPicture::clean(QString& text, int& caret) {
   caret = qMin(newCaret, static_cast<int>(digits.size()));
 }
 
+bool DigitPicture::isAllDigits(const QString& text) {
+  for (const QChar ch : text)
+    if (!isDecimalDigit(ch)) return false;
+  return true;
+}
+
 int DigitPicture::valueOf(const QString& text) {
   int value = 0;
   int count = 0;
@@ -33,6 +39,10 @@ int DigitPicture::valueOf(const QString& text) {
 }
 
 QValidator::State DigitPicture::validate(QString& input, int& pos) const {
+  // The edit's text never holds anything but digits, so a non-digit here
+  // came with the change itself: the change is refused whole and the edit
+  // goes back to its text, caret and selection from before it.
+  if (!isAllDigits(input)) return Invalid;
   clean(input, pos);
   return Acceptable;
 }

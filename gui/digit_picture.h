@@ -1,8 +1,10 @@
 #pragma once
 
 // The input picture "99999" of a numeric edit: at most five decimal digits,
-// nothing else. As the edit's validator it cleans every change, typed,
-// pasted or dropped, so the edit's text always obeys the picture.
+// nothing else. As the edit's validator it sees every change, typed, pasted
+// or dropped: one that brings anything but digits is refused whole, and
+// digits are taken as typing them one by one would take them, so the edit's
+// text always obeys the picture.
 
 #include <QString>
 #include <QValidator>
@@ -20,10 +22,14 @@ class DigitPicture : public QValidator {
   // behind and ends at most at the end. An empty text stays empty.
   static void clean(QString& text, int& caret);
 
+  // True when every character of `text` is one of 0 to 9 (an empty text too).
+  static bool isAllDigits(const QString& text);
+
   // The whole number that the first five digits of `text` denote, other
   // characters skipped; 0 when there are none (an empty text included).
   static int valueOf(const QString& text);
 
-  // Cleans `input` as clean() does; the result is always Acceptable.
+  // Invalid when `input` holds a non-digit; otherwise cleans it as clean()
+  // does (the sixth digit and beyond dropped) and it is Acceptable.
   State validate(QString& input, int& pos) const override;
 };

@@ -28,37 +28,29 @@ void sendChildEvent(TStringGrid* grid, QAccessible::Event type, int child) {
   QAccessible::updateAccessibility(&event);
 }
 
-}  // namespace
-
-GridAccessible::GridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
-
-GridAccessible::~GridAccessible() { forgetCells(); }
-
-void GridAccessible::installFactory() {
-  static const bool installed = [] {
-    QAccessible::installFactory(gridFactory);
-    return true;
-  }();
-  (void)installed;
-}
-
-void GridAccessible::announceSelection(TStringGrid* grid) {
+// The selected row changed: a selection event on its first cell, and a
+// focus event on it while the grid has the focus. Nothing while no
+// assistive tool listens or no row is bound.
+void announceSelection(TStringGrid* grid) {
   if (!hasSelection(grid)) return;
   sendChildEvent(grid, QAccessible::Selection, selectedChild(grid));
   if (grid->hasFocus()) sendChildEvent(grid, QAccessible::Focus, selectedChild(grid));
 }
 
-void GridAccessible::announceFocus(TStringGrid* grid) {
+// The grid gained the focus: a focus event on the selected row's cell.
+void announceFocus(TStringGrid* grid) {
   if (hasSelection(grid)) sendChildEvent(grid, QAccessible::Focus, selectedChild(grid));
 }
 
-void GridAccessible::announceReset(TStringGrid* grid) {
+// Other items were bound: the table is to be read anew.
+void announceReset(TStringGrid* grid) {
   if (!QAccessible::isActive()) return;
   QAccessibleTableModelChangeEvent event(grid, QAccessibleTableModelChangeEvent::ModelReset);
   QAccessible::updateAccessibility(&event);
 }
 
-void GridAccessible::announceContentsChanged(TStringGrid* grid) {
+// The items were repainted, perhaps reordered: every cell may have a new text.
+void announceContentsChanged(TStringGrid* grid) {
   if (!hasSelection(grid)) return;
   QAccessibleTableModelChangeEvent event(grid, QAccessibleTableModelChangeEvent::DataChanged);
   event.setFirstRow(0);
@@ -66,6 +58,32 @@ void GridAccessible::announceContentsChanged(TStringGrid* grid) {
   event.setFirstColumn(0);
   event.setLastColumn(grid->columnCount() - 1);
   QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
+GridAccessible::GridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {
+  const auto announce = [this, grid](auto signal, void (*send)(TStringGrid*)) {
+    m_announcements.append(QObject::connect(grid, signal, grid, [grid, send] { send(grid); }));
+  };
+  announce(&TStringGrid::selectionMoved, announceSelection);
+  announce(&TStringGrid::focusEntered, announceFocus);
+  announce(&TStringGrid::itemsBound, announceReset);
+  announce(&TStringGrid::itemsRefreshed, announceContentsChanged);
+}
+
+GridAccessible::~GridAccessible() {
+  for (const QMetaObject::Connection& connection : std::as_const(m_announcements))
+    QObject::disconnect(connection);
+  forgetCells();
+}
+
+void GridAccessible::installFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(gridFactory);
+    return true;
+  }();
+  (void)installed;
 }
 
 TStringGrid* GridAccessible::grid() const { return static_cast<TStringGrid*>(widget()); }

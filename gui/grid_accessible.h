@@ -3,11 +3,14 @@
 // What assistive technologies see of a TStringGrid: a table with one column
 // per caption and one row per bound row, its header cells, its cells' texts
 // and the selected row, and the events that make a screen reader announce
-// a new selected row. The interface is made by a factory that the first
-// grid installs; it reads everything from the grid when asked.
+// a new selected row, sent as the grid signals its changes. The interface
+// is made by a factory that start-up installs; it reads everything from the
+// grid when asked.
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QList>
+#include <QMetaObject>
 
 class TStringGrid;
 
@@ -19,16 +22,6 @@ class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
   // Installs, once per process, the factory that gives every TStringGrid
   // this interface. Later calls do nothing.
   static void installFactory();
-  // The selected row changed: a selection event on its first cell, and a
-  // focus event on it while the grid has the focus. Nothing while no
-  // assistive tool listens or no row is bound.
-  static void announceSelection(TStringGrid* grid);
-  // The grid gained the focus: a focus event on the selected row's cell.
-  static void announceFocus(TStringGrid* grid);
-  // Other items were bound: the table is to be read anew.
-  static void announceReset(TStringGrid* grid);
-  // The items were reordered in place: every cell may have a new text.
-  static void announceContentsChanged(TStringGrid* grid);
 
   // Children: the header cells (indices 0 to columns - 1), then the cells
   // row by row; childAt finds the cell or header section under a point.
@@ -69,4 +62,6 @@ class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
 
   // Cell interfaces made so far, by child index; QAccessible owns them.
   mutable QHash<int, QAccessible::Id> m_cells;
+  // The grid's signals, heard while this interface exists.
+  QList<QMetaObject::Connection> m_announcements;
 };

@@ -1,7 +1,23 @@
 #include "input_deferral.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// True for input meant for the modal window that is up, such as the report
+// box of a failure: it is the one window the user must be able to answer.
+bool isForModalWindow(QObject* receiver) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  if (const auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window() == modal;
+  if (const auto* window = qobject_cast<QWindow*>(receiver)) return window == modal->windowHandle();
+  return false;
+}
+
+}  // namespace
 
 InputDeferral::InputDeferral() { QCoreApplication::instance()->installEventFilter(this); }
 
@@ -45,7 +61,7 @@ bool InputDeferral::isUserInput(const QEvent& event) {
 }
 
 bool InputDeferral::eventFilter(QObject* watched, QEvent* event) {
-  if (!m_active || !isUserInput(*event)) return false;
+  if (!m_active || !isUserInput(*event) || isForModalWindow(watched)) return false;
   m_held.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
   return true;
 }

@@ -5,6 +5,8 @@
 // and Qt cannot turn the loop once without also handing out input that was
 // queued inside the program; that input is kept here instead and queued
 // again, in its order and ahead of later events, when the step is over.
+// Input for a modal window that comes up meanwhile, such as the report box
+// of a failure, gets through.
 
 #include <QObject>
 #include <QPointer>

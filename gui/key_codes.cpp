@@ -90,6 +90,10 @@ std::optional<int> keyDownCode(int key, Qt::KeyboardModifiers modifiers, const Q
   const bool altGr = hasText && ((ctrl && alt) || modifiers.testFlag(Qt::GroupSwitchModifier));
   if (alt && !altGr) return std::nullopt;
 
+  // X folds its Clear key into Delete and gives it the character 0x0b; the
+  // Delete key itself brings DEL or nothing.
+  if (key == Qt::Key_Delete && !text.isEmpty() && text != QStringLiteral("\x7f"))
+    return std::nullopt;
   if (const std::optional<int> named = namedKeyCode(key)) return named;
 
   if (ctrl && !altGr) {

@@ -21,7 +21,9 @@
 //   from the keypad with Num Lock off as well;
 // - none for modifier keys alone, Insert, F10, any key with Alt (or Meta)
 //   unless it types an AltGr character, Ctrl with a key other than a letter,
-//   dead keys and every other key that types nothing.
+//   dead keys and every other key that types nothing, whatever control
+//   character comes with it (X's Clear key, which Qt reports as Delete with
+//   the character 0x0b, included).
 std::optional<int> keyDownCode(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
 // The same for a real key event (its key(), modifiers() and text()).

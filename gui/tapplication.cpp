@@ -1,11 +1,10 @@
 #include "tapplication.h"
 
-#include <QFont>
-#include <QPixmapCache>
-#include <QStyle>
 #include <QThread>
 
+#include "accessibility_bus.h"
 #include "failure_hook.h"
+#include "messagedlg.h"
 #include "tform.h"
 
 TApplication* APPLICATION = nullptr;
@@ -13,10 +12,10 @@ TApplication* APPLICATION = nullptr;
 namespace {
 
 // QApplication keeps references to argc and argv for its whole life, so they
-// live here. Only the program name is passed on.
+// live here.
 int g_argc = 1;
-char g_programName[] = "pbroj";
-char* g_argv[] = {g_programName, nullptr};
+char g_noPath[] = "";
+char* g_argv[] = {g_noPath, nullptr};
 
 // Hands `failure` to the program's failure handler. The failing operation is
 // not resumed: a running loop ends with code 1, and the ordinary shutdown
@@ -26,28 +25,25 @@ void reportAndLeaveLoop(std::exception_ptr failure) {
   if (QCoreApplication::instance()->thread()->loopLevel() > 0) QCoreApplication::exit(1);
 }
 
+// Hands Qt the program's own path alone: argv[0], or an empty text when the
+// process was started without one.
+char** programPathOnly(int argc, char** argv) {
+  if (argc > 0 && argv[0]) g_argv[0] = argv[0];
+  return g_argv;
+}
+
 }  // namespace
 
-TApplication::TApplication(int /*argc*/, char** /*argv*/) : QApplication(g_argc, g_argv) {
+TApplication::TApplication(int argc, char** argv)
+    : QApplication(g_argc, programPathOnly(argc, argv)) {
   APPLICATION = this;
-  // Every layout of the program is measured in this font: a line of 13
-  // pixels and characters 11 pixels high at 96 dots per inch.
-  setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-  setStyle(QStringLiteral("Fusion"));
-#ifdef _WIN32
-  // Fusion's own colours, as everywhere: the Windows theme's selection of a
-  // list without the focus is all but white on white.
-  setPalette(style()->standardPalette());
-#endif
-  // The style keeps its drawings for reuse, one per size drawn, up to 10 MB
-  // by default; a window of this size needs a small part of that, and a
-  // long session of resizing would otherwise only grow the cache.
-  QPixmapCache::setCacheLimit(512);  // KiB
+  joinAccessibilityBus();
 }
 
 TApplication::~TApplication() {
   // The main window goes first, while the application still exists.
   m_forms.clear();
+  WaitMessage::freeWindow();
   APPLICATION = nullptr;
 }
 

@@ -18,11 +18,15 @@ class TApplication : public QApplication {
   Q_OBJECT
 
  public:
-  // The command line is not handed on to Qt: no argument changes anything.
+  // The command line is not handed on to Qt, only the program's path
+  // (argv[0]): no argument changes anything.
   TApplication(int argc, char** argv);
   ~TApplication() override;
 
-  // 1 selects Spanish, anything else English for the texts of this layer.
+  // The language of the texts that Qt supplies itself: the buttons of a
+  // message box, the edits' context menus. No translation is ever loaded,
+  // so they are English, the language 2 that the program sets, whatever
+  // the value; it starts at 1 and is kept only to be read back.
   int Language() const { return m_language; }
   void setLanguage(int language) { m_language = language; }
 

@@ -1,5 +1,6 @@
 #include "tform.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
@@ -9,6 +10,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "frame_extents.h"
 #include "tapplication.h"
 
 TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {}
@@ -37,6 +39,10 @@ void TForm::showFirstTime(StartupShow request) {
     case StartupShow::Normal:
       show();
       activateWindow();
+      // Active from the start, so that the first paint already shows the
+      // focus in the first edit and the active colours; the window system's
+      // confirmation then changes nothing and repaints nothing.
+      QApplication::setActiveWindow(this);
       raise();
       break;
   }
@@ -51,10 +57,13 @@ QPoint TForm::centredOn(const QRect& screen, const QSize& frame) {
 void TForm::centreOnScreen() {
   const QScreen* where = screen();
   if (!where) return;
-  QMargins frame;
-  if (const QWindow* window = windowHandle()) frame = window->frameMargins();
-  const QSize outer = size().grownBy(frame);
-  move(centredOn(where->geometry(), outer));
+  // The frame is known before the window is mapped, so that its first
+  // appearance is already the centred one. The client area goes where the
+  // centred frame leaves it: Qt asks the window manager to put it exactly
+  // there (static gravity), and the frame then stands around it.
+  const QMargins frame = frameExtents(windowHandle());
+  const QPoint outer = centredOn(where->geometry(), size().grownBy(frame));
+  setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), size()));
 }
 
 void TForm::showEvent(QShowEvent* event) {

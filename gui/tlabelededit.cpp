@@ -18,12 +18,6 @@ bool isTypedCharacter(const QKeyEvent& event) {
   return !event.text().isEmpty() && event.text().at(0).isPrint();
 }
 
-bool isAllDigits(const QString& text) {
-  for (const QChar ch : text)
-    if (ch < u'0' || ch > u'9') return false;
-  return true;
-}
-
 }  // namespace
 
 TLabeledEdit::TLabeledEdit(QWidget* owner) : QLineEdit(owner), m_label(new QLabel(owner)) {
@@ -146,7 +140,7 @@ void TLabeledEdit::inputMethodEvent(QInputMethodEvent* event) {
     if (outcome == Outcome::Deleted) return;
     if (outcome == Outcome::Replaced) replacement = key;
   }
-  if (replacement || (isNumeric() && !isAllDigits(commit)))
+  if (replacement || (isNumeric() && !DigitPicture::isAllDigits(commit)))
     event->setCommitString(QString(), event->replacementStart(), event->replacementLength());
   QLineEdit::inputMethodEvent(event);
   if (replacement) processCode(*replacement);
@@ -173,7 +167,7 @@ void TLabeledEdit::keyPressEvent(QKeyEvent* event) {
       break;
   }
   if (isTypedCharacter(*event) &&
-      ((isNumeric() && !isAllDigits(event->text())) || !keyDownCode(*event))) {
+      ((isNumeric() && !DigitPicture::isAllDigits(event->text())) || !keyDownCode(*event))) {
     // Refused outright, so that a selection survives a typed letter; and a
     // character typed with Alt, which raises no key event, is not typed.
     event->accept();

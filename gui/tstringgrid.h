@@ -72,8 +72,9 @@ class TStringGrid : public QAbstractScrollArea {
   int RowHeight() const;
   // The font's full line height plus 4 pixels.
   int headerHeight() const;
-  // Keeps the selected row and the top line (within the rules of
-  // resynchronising), updates the scroll bar and repaints every line now.
+  // Keeps the selected row and the top line, within what
+  // GridSelection::resync() allows, updates the scroll bar and repaints
+  // every line now.
   void Refresh();
 
   // Text of the cell at 1-based row and column; empty outside the items.
@@ -93,6 +94,19 @@ class TStringGrid : public QAbstractScrollArea {
   // Called when a header section is clicked, on release, with the 1-based
   // column; not for a divider drag nor for the empty part of the header.
   std::function<void(TStringGrid* sender, int column)> OnHeaderClick;
+
+ signals:
+  // For assistive tools; the grid's accessible table turns them into the
+  // events a screen reader announces. The selected row or the top line
+  // moved, and after every Refresh.
+  void selectionMoved();
+  // Other items were bound.
+  void itemsBound();
+  // Refresh repainted the items, which may have been reordered in place;
+  // selectionMoved follows.
+  void itemsRefreshed();
+  // The grid gained the keyboard focus.
+  void focusEntered();
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -2,6 +2,7 @@
 // wheel, the vertical scroll bar's actions and the focus. Every move goes
 // through browse(), as selecting a row from the program does.
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,7 +11,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "grid_accessible.h"
 #include "grid_browsing.h"
 #include "tstringgrid.h"
 
@@ -70,6 +70,20 @@ void TStringGrid::handleWheel(QWheelEvent* event) {
 }
 
 bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  // The second press of a double click comes as a double-click event alone,
+  // which the header takes for no press at all: the click it belongs to
+  // would raise nothing. It is handed to the header as the press it is, so
+  // that every press and release on one section is a click.
+  if (event->type() == QEvent::MouseButtonDblClick && watched == m_header->viewport()) {
+    const auto* twice = static_cast<QMouseEvent*>(event);
+    QMouseEvent press(QEvent::MouseButtonPress, twice->position(), twice->scenePosition(),
+                      twice->globalPosition(), twice->button(), twice->buttons(),
+                      twice->modifiers(), twice->pointingDevice());
+    press.setTimestamp(twice->timestamp());
+    QCoreApplication::sendEvent(watched, &press);
+    event->setAccepted(press.isAccepted());
+    return true;
+  }
   // The wheel acts on the grid over its header and its scroll bars too.
   if (event->type() == QEvent::Wheel &&
       (watched == m_header || watched == m_header->viewport() || watched == verticalScrollBar() ||
@@ -95,7 +109,7 @@ void TStringGrid::handleScrollAction(int action) {
 void TStringGrid::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   repaintSelectedLine();
-  GridAccessible::announceFocus(this);
+  emit focusEntered();
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent* event) {

@@ -13,14 +13,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "grid_accessible.h"
 #include "grid_model.h"
 #include "grid_painter.h"
 #include "gui_error.h"
 
 TStringGrid::TStringGrid(QWidget* owner)
     : QAbstractScrollArea(owner), m_model(new GridModel(this)) {
-  GridAccessible::installFactory();
   // A sunken client edge of 2 pixels on each side.
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
@@ -91,7 +89,7 @@ void TStringGrid::setHeader(const QStringList& captions) {
 void TStringGrid::setRowSelect(bool on) { m_rowSelect = on; }
 
 void TStringGrid::setScrollBars(int kind) {
-  if (kind < 0 || kind > 3) raiseGuiError(6003, "TStringGrid.ScrollBars");
+  if (kind < 0 || kind > 3) raiseGuiError(GuiInvalidPropertyValue, "TStringGrid.ScrollBars");
   m_scrollBars = kind;
   // The vertical bar stays whether or not the rows fit, so that the columns
   // always end at the same place.
@@ -110,12 +108,12 @@ void TStringGrid::setSizes(const QList<int>& widths) {
 void TStringGrid::setShowSearch(bool on) { m_showSearch = on; }
 
 void TStringGrid::setItems(std::shared_ptr<const GridItems> items) {
-  if (!items) raiseGuiError(6001, "TStringGrid.Items");
+  if (!items) raiseGuiError(GuiArgumentError, "TStringGrid.Items");
   m_model->setItems(std::move(items));
   m_selection.bind(m_model->boundRows());
   syncScrollBar();
   viewport()->update();
-  GridAccessible::announceReset(this);
+  emit itemsBound();
 }
 
 void TStringGrid::setRow(int n) {
@@ -126,8 +124,8 @@ void TStringGrid::Refresh() {
   m_selection.resync();
   syncScrollBar();
   viewport()->repaint();
-  GridAccessible::announceContentsChanged(this);
-  GridAccessible::announceSelection(this);
+  emit itemsRefreshed();
+  emit selectionMoved();
 }
 
 int TStringGrid::RowHeight() const { return QFontInfo(font()).pixelSize() + 5; }
@@ -179,7 +177,7 @@ void TStringGrid::applySelection(const GridSelection& before) {
     }
     viewport()->repaint(dirty);
   }
-  if (Row() != before.row() || TopRow() != before.topRow()) GridAccessible::announceSelection(this);
+  if (Row() != before.row() || TopRow() != before.topRow()) emit selectionMoved();
 }
 
 void TStringGrid::repaintSelectedLine() {

@@ -33,7 +33,7 @@ QString SoakChecker::checkState() const {
   if (found.isEmpty()) found = checkEdits();
   if (found.isEmpty()) {
     for (QWidget* widget : QApplication::topLevelWidgets())
-      if (widget->objectName() == QLatin1String("waitMessage"))
+      if (widget->objectName() == QLatin1String("waitMessage") && widget->isVisible())
         return fault("a wait message is left after its handler");
   }
   return found;

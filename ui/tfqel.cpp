@@ -2,6 +2,7 @@
 
 #include "column_sort.h"
 #include "directory_items.h"
+#include "directory_list.h"
 #include "lookup.h"
 #include "messagedlg.h"
 #include "postal_directory.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Kodavir - Brelkom - Varnok");
 const QString BrelkomAddress = QStringLiteral("brelkom.example");
 const QString VarnokAddress = QStringLiteral("varnok.example");
 
@@ -22,7 +22,7 @@ const QString VarnokAddress = QStringLiteral("varnok.example");
 
 TFQEL::TFQEL(TApplication* owner) : TForm(owner) {
   setObjectName(QStringLiteral("fQEL"));
-  setCaption(Title);
+  setCaption(ProgramTitle);
   SetPos(246, 115);
   setClientWidth(544);
   setClientHeight(276);
@@ -58,15 +58,7 @@ TFQEL::TFQEL(TApplication* owner) : TForm(owner) {
   eOpstina->setEditLabelCaption(QStringLiteral("Opstina:"));
   eOpstina->OnKeyDown = [this](TLabeledEdit* sender, int& key) { eOpstinaOnKeyDown(sender, key); };
 
-  sgSpisak = new TStringGrid(this);
-  sgSpisak->setObjectName(QStringLiteral("sgSpisak"));
-  sgSpisak->SetBounds(8, 56, 537, 193);
-  sgSpisak->setHeader(
-      {QStringLiteral("Postanski broj"), QStringLiteral("Mesto"), QStringLiteral("Opstina")});
-  sgSpisak->setRowSelect(true);
-  sgSpisak->setScrollBars(2);
-  sgSpisak->setSizes({100, 220, 200});
-  sgSpisak->setShowSearch(false);
+  sgSpisak = createDirectoryList(this);
   sgSpisak->OnHeaderClick = [this](TStringGrid* sender, int column) {
     sgSpisakOnHeaderClick(sender, column);
   };
@@ -93,18 +85,21 @@ void TFQEL::ePBrojOnKeyDown(TLabeledEdit*, int& key) {
 }
 
 void TFQEL::fQELOnCreate(TApplication*) {
-  WaitMessage* wait = MESSAGEDLG(QStringLiteral("Ucitavanje spiska. Molim sacekajte..."), 4);
+  // Up for the whole step; a failure leaving it leaves it up under its report.
+  ShownWaitMessage wait =
+      MESSAGEDLG(QStringLiteral("Ucitavanje spiska. Molim sacekajte..."), WaitMessageType);
   DEFQEL();
   sortByPostalNumber(*APTTBROJ);
   sgSpisak->setItems(std::make_shared<DirectoryItems>(APTTBROJ));
   sgSpisak->setRow(1);
-  wait->Destroy();
+  wait.Destroy();
 }
 
 void TFQEL::sgSpisakOnHeaderClick(TStringGrid*, int column) {
-  WaitMessage* wait = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  ShownWaitMessage wait =
+      MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), WaitMessageType);
   sortByColumn(*APTTBROJ, column, SORT_TOGGLE);
   SORT_TOGGLE = !SORT_TOGGLE;
   sgSpisak->Refresh();
-  wait->Destroy();
+  wait.Destroy();
 }

@@ -13,6 +13,9 @@ class TStatusBar;
 class TStatusPanel;
 class TStringGrid;
 
+// The program's title: the main window's caption and the application's Title.
+inline const QString ProgramTitle = QStringLiteral("Kodavir - Brelkom - Varnok");
+
 class TFQEL : public TForm {
   Q_OBJECT
 

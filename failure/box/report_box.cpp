@@ -33,6 +33,8 @@ void writeToStandardError(std::string_view text) {
 
 }  // namespace
 
+void showReportOnStandardError(std::string_view text) { writeToStandardError(text); }
+
 bool reportBoxesCanBeShown() {
   // While the application object is still being set up (startingUp), no
   // window can be made with it yet.
@@ -41,13 +43,13 @@ bool reportBoxesCanBeShown() {
 }
 
 void showReportBox(std::string_view text, ReportBoxKind kind) {
-  if (text == kLineBreak) return;
+  if (text == LineBreak) return;
   if (!reportBoxesCanBeShown()) {
     writeToStandardError(text);
     return;
   }
   const bool fault = kind == ReportBoxKind::ProtectionFault;
-  const QString title = fault ? screenText(kProtectionFaultTitle) : QStringLiteral("Error");
+  const QString title = fault ? screenText(ProtectionFaultTitle) : QStringLiteral("Error");
   QMessageBox box(fault ? QMessageBox::NoIcon : QMessageBox::Critical, title, QString(),
                   QMessageBox::Ok, nullptr);
   box.setObjectName(fault ? QStringLiteral("protectionFaultBox") : QStringLiteral("errorBox"));

@@ -21,3 +21,7 @@ void showReportBox(std::string_view text, ReportBoxKind kind = ReportBoxKind::Er
 // True when a QApplication is fully set up and not closing down, so boxes can be
 // shown.
 bool reportBoxesCanBeShown();
+
+// Writes `text` unchanged to standard error, whole, and nothing else; for a
+// report whose box cannot be shown.
+void showReportOnStandardError(std::string_view text);

@@ -1,10 +1,15 @@
 // pbroj-crash-report: finishes the report of a crashed pbroj. The crashed
-// process has already written "General Protection Fault." and a line break
-// to its report file; it passes this tool the path of its executable as the
-// one argument and the record of its active places on standard input, and
-// waits. The tool shows the first box, appends the call lines to the report
-// file, shows them, and shows them once more in the protection-fault box.
-// Without a display every box's text goes to standard error instead.
+// process has already written the crash's first line and a line break to
+// its report file; it passes this tool its process id, the number of the
+// signal and the report file's path as the three arguments and the record
+// of its active places on standard input, and waits. The tool reads the
+// crashed program's image through /proc/PID/exe of that still-living
+// process, which holds even when the executable file has since been
+// replaced or deleted. It shows the first line in a box, appends the call
+// lines to the report file, shows them, and shows them once more in the
+// protection-fault box. Without a display every box's text goes to standard
+// error instead. On Windows the crashed process passes its executable's path
+// as the one argument instead; its report file lies beside it.
 
 #include <unistd.h>
 
@@ -27,7 +32,8 @@
 
 namespace {
 
-std::string g_executable;
+std::string g_firstLine;
+std::string g_reportFile;
 std::string g_callLines;
 QtMessageHandler g_previousHandler = nullptr;
 
@@ -42,8 +48,6 @@ std::string readStandardInput() {
 }
 
 #ifdef _WIN32
-constexpr const char* kPathSeparators = "\\/";
-
 // The executable's path, from the wide command line: argv holds it only in
 // the ANSI code page, which may not have its letters.
 std::string executableArgument(char**) {
@@ -53,22 +57,18 @@ std::string executableArgument(char**) {
   LocalFree(arguments);
   return path;
 }
-#else
-constexpr const char* kPathSeparators = "/";
-
-std::string executableArgument(char** argv) { return argv[1]; }
-#endif
 
 // The report file of the crashed run lies beside its executable.
 std::string reportFileOf(const std::string& executable) {
-  const std::size_t slash = executable.find_last_of(kPathSeparators);
+  const std::size_t slash = executable.find_last_of("\\/");
   return executable.substr(0, slash == std::string::npos ? 0 : slash + 1) +
-         std::string(kReportFileName);
+         std::string(ReportFileName);
 }
+#endif
 
 void finishReport() {
-  showReportBox(kGeneralProtectionFault);
-  appendToReportFile(reportFileOf(g_executable).c_str(), g_callLines);
+  showReportBox(g_firstLine);
+  appendToReportFile(g_reportFile.c_str(), g_callLines);
   showReportBox(g_callLines);
   showReportBox(g_callLines, ReportBoxKind::ProtectionFault);
 }
@@ -89,9 +89,22 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
   if (argc != 2) return 2;
-  g_executable = executableArgument(argv);
-  g_callLines = crashCallLines(symbolizeCrash(g_executable, parseCrashRecord(readStandardInput())));
+  const std::string image = executableArgument(argv);
+  g_firstLine = GeneralProtectionFault;
+  g_reportFile = reportFileOf(image);
+#else
+  if (argc != 4) return 2;
+  const std::string image = std::string("/proc/") + argv[1] + "/exe";
+  g_firstLine = crashFirstLine(std::atoi(argv[2]));
+  g_reportFile = argv[3];
+#endif
+  g_callLines = crashCallLines(symbolizeCrash(image, parseCrashRecord(readStandardInput())));
+  // The crashed program's fatal warnings are not the tool's: a warning of
+  // its own must not end it before the report is out.
+  qunsetenv("QT_FATAL_WARNINGS");
+  qunsetenv("QT_FATAL_CRITICALS");
   g_previousHandler = qInstallMessageHandler(&onQtMessage);
   int qtArgc = 1;
   QApplication application(qtArgc, argv);

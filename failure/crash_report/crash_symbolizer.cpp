@@ -56,8 +56,10 @@ std::vector<CallLine> symbolizeCrash(const std::string& executablePath,
     Place place;
     backtrace_pcinfo(state, address, &keepOutermost, &ignoreError, &place);
     if (place.function.empty() || !isOwnSourceFile(place.file)) continue;
-    calls.push_back({procedureName(boost::core::demangle(place.function.c_str())), place.line});
-    if (calls.back().procedure == kEntryProcedure) break;
+    std::string procedure = procedureName(boost::core::demangle(place.function.c_str()));
+    if (procedure == ThrowInterposer) continue;
+    calls.push_back({std::move(procedure), place.line});
+    if (calls.back().procedure == EntryProcedure) break;
   }
   return calls;
 }

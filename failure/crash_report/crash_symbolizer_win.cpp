@@ -50,7 +50,7 @@ std::vector<CallLine> symbolizeCrash(const std::string& executablePath,
     backtrace_pcinfo(state, address, &keepOutermost, &ignoreError, &place);
     if (place.function.empty() || !isOwnSourceFile(place.file)) continue;
     calls.push_back({procedureName(boost::core::demangle(place.function.c_str())), place.line});
-    if (calls.back().procedure == kEntryProcedure) break;
+    if (calls.back().procedure == EntryProcedure) break;
   }
   return calls;
 }

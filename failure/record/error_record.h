@@ -9,21 +9,21 @@
 
 // General codes: the kind of failure, whatever layer reports it.
 enum GeneralCode : int {
-  kGenArgument = 1,   // an argument of the wrong kind
-  kGenRange = 2,      // an argument out of range
-  kGenGui = 3,        // any other failure of the GUI layer
-  kGenException = 4,  // a C++ exception that no handler caught
+  GenArgument = 1,   // an argument of the wrong kind
+  GenRange = 2,      // an argument out of range
+  GenGui = 3,        // any other failure of the GUI layer
+  GenException = 4,  // a C++ exception that no handler caught
 };
 
-// Severities: above kSeverityWarning is an error.
-inline constexpr int kSeverityWarning = 1;
-inline constexpr int kSeverityError = 2;
+// Severities: above SeverityWarning is an error.
+inline constexpr int SeverityWarning = 1;
+inline constexpr int SeverityError = 2;
 
 struct ErrorRecord {
-  int genCode = 0;             // general code: the kind of failure
-  std::string subSystem;       // layer that failed ("GUI", "BASE"); empty: none
-  std::optional<int> subCode;  // the layer's own code; none: unknown
-  int severity = 2;            // above 1 an error, 1 or less a warning
+  int genCode = 0;               // general code: the kind of failure
+  std::string subSystem;         // layer that failed ("GUI", "BASE"); empty: none
+  std::optional<int> subCode;    // the layer's own code; none: unknown
+  int severity = SeverityError;  // above SeverityWarning an error, else a warning
   std::string description;
   std::string fileName;
   std::string operation;

@@ -4,11 +4,11 @@
 
 namespace {
 
-constexpr int kFirstCode = 6001;
+constexpr int FirstGuiErrorCode = GuiArgumentError;
 
-// Descriptions of 6003 to 6021 follow the library's language, English here;
-// the first two are the run-time's own fixed texts.
-constexpr std::array<const char*, 21> kDescriptions = {
+// The descriptions of 6003 to 6021 are English; 6001 and 6002 keep their
+// fixed Spanish texts.
+constexpr std::array<const char*, 21> GuiErrorDescriptions = {
     "Error de argumento",                           // 6001
     "Error de rango",                               // 6002
     "Invalid property value",                       // 6003
@@ -33,9 +33,9 @@ constexpr std::array<const char*, 21> kDescriptions = {
 };
 
 int generalCodeFor(int code) {
-  if (code == 6001) return kGenArgument;
-  if (code == 6002) return kGenRange;
-  return kGenGui;
+  if (code == GuiArgumentError) return GenArgument;
+  if (code == GuiRangeError) return GenRange;
+  return GenGui;
 }
 
 }  // namespace
@@ -49,14 +49,14 @@ void raiseGuiError(int code, std::string operation) {
   record.genCode = generalCodeFor(code);
   record.subSystem = "GUI";
   record.subCode = code;
-  record.severity = kSeverityError;
+  record.severity = SeverityError;
   record.description = guiErrorDescription(code);
   record.operation = std::move(operation);
   throw GuiError(std::move(record));
 }
 
 std::string guiErrorDescription(int code) {
-  const int index = code - kFirstCode;
-  if (index < 0 || index >= static_cast<int>(kDescriptions.size())) return {};
-  return kDescriptions[static_cast<std::size_t>(index)];
+  const int index = code - FirstGuiErrorCode;
+  if (index < 0 || index >= static_cast<int>(GuiErrorDescriptions.size())) return {};
+  return GuiErrorDescriptions[static_cast<std::size_t>(index)];
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The failures of this layer's own argument checks. They are thrown as
+// The failures of the GUI layer's own argument checks. They are thrown as
 // exceptions and reach the program's failure handler through the event
 // dispatch of TApplication (or around the program's entry procedure).
 
@@ -8,6 +8,12 @@
 #include <string>
 
 #include "error_record.h"
+
+// The failures of the GUI layer that are raised by name; the others of 6001
+// to 6021 have descriptions only.
+inline constexpr int GuiArgumentError = 6001;         // an argument of the wrong kind
+inline constexpr int GuiRangeError = 6002;            // an argument out of range
+inline constexpr int GuiInvalidPropertyValue = 6003;  // a property set to a value it has not
 
 class GuiError : public std::exception {
  public:

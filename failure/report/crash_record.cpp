@@ -4,14 +4,14 @@
 
 namespace {
 
-constexpr std::string_view kHeader = "pbroj-crash 1\n";
+constexpr std::string_view RecordHeader = "pbroj-crash 1\n";
 
 }  // namespace
 
 std::size_t formatCrashRecord(const CrashFrame* frames, std::size_t count, char* out,
                               std::size_t capacity) noexcept {
-  if (capacity < kHeader.size()) return 0;
-  std::size_t length = kHeader.copy(out, kHeader.size());
+  if (capacity < RecordHeader.size()) return 0;
+  std::size_t length = RecordHeader.copy(out, RecordHeader.size());
   for (std::size_t i = 0; i < count; ++i) {
     char line[24];
     std::size_t used = 0;
@@ -30,8 +30,8 @@ std::size_t formatCrashRecord(const CrashFrame* frames, std::size_t count, char*
 
 std::vector<CrashFrame> parseCrashRecord(std::string_view record) {
   std::vector<CrashFrame> frames;
-  if (!record.starts_with(kHeader)) return frames;
-  record.remove_prefix(kHeader.size());
+  if (!record.starts_with(RecordHeader)) return frames;
+  record.remove_prefix(RecordHeader.size());
   while (!record.empty()) {
     const std::size_t end = record.find('\n');
     const std::string_view line = record.substr(0, end);

@@ -8,7 +8,11 @@
 #include <string_view>
 
 // The entry procedure: call lines end with it.
-inline constexpr std::string_view kEntryProcedure = "MAIN";
+inline constexpr std::string_view EntryProcedure = "MAIN";
+
+// The program's own replacement of the C++ library's throw: on the stack of
+// every throw, never a procedure of a report.
+inline constexpr std::string_view ThrowInterposer = "__cxa_throw";
 
 // True when `sourceFile`, as the debug information names it, lies in the
 // program's source tree; false for an empty name and for every file of Qt,

@@ -29,6 +29,9 @@ int openReportFile(const char* path) noexcept {
   return fd;
 }
 
+// Writes `text` in one write; a regular file takes it whole, so that
+// another program appending at the same time cannot come in between. The
+// loop only goes on after an interrupted or short write.
 bool writeAll(int fd, std::string_view text) noexcept {
   const char* data = text.data();
   std::size_t left = text.size();
@@ -42,22 +45,61 @@ bool writeAll(int fd, std::string_view text) noexcept {
   return true;
 }
 
-}  // namespace
-
-std::string executableDirectory() {
-  char buffer[PATH_MAX + 1];
-  const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
-  if (length <= 0) return {};
-  std::string path(buffer, static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return path.substr(0, slash == 0 ? 1 : slash);
+// `path` with ".new-" and the process's number appended, in `buffer`.
+void temporaryName(const char* path, char* buffer, std::size_t size) noexcept {
+  char digits[24];
+  int count = 0;
+  for (long pid = getpid(); pid > 0 && count < 23; pid /= 10) digits[count++] = char('0' + pid % 10);
+  const std::size_t length = std::strlen(path);
+  if (length + 6 + static_cast<std::size_t>(count) + 1 > size) {
+    buffer[0] = '\0';
+    return;
+  }
+  std::memcpy(buffer, path, length);
+  std::memcpy(buffer + length, ".new-", 5);
+  std::size_t at = length + 5;
+  while (count > 0) buffer[at++] = digits[--count];
+  buffer[at] = '\0';
 }
+
+// The first report of a run: a new file with `text` takes the report's
+// name, never writing through an existing one (which may be a hard link of
+// another file). Where the folder takes no new file, an existing report
+// that is the only name of its file is emptied and written instead.
+bool createAnew(const char* path, std::string_view text) noexcept {
+  struct stat status;
+  const bool exists = lstat(path, &status) == 0;
+  if (exists && !S_ISREG(status.st_mode)) return false;
+  char temporary[sizeof g_path + 32];
+  temporaryName(path, temporary, sizeof temporary);
+  int fd = -1;
+  if (temporary[0] != '\0') {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    fd = open(temporary, flags, 0644);
+    if (fd < 0 && errno == EEXIST && unlink(temporary) == 0) fd = open(temporary, flags, 0644);
+  }
+  if (fd >= 0) {
+    const bool ok = writeAll(fd, text);
+    close(fd);
+    if (ok && rename(temporary, path) == 0) return true;
+    unlink(temporary);
+    return false;
+  }
+  if (!exists || status.st_nlink != 1) return false;
+  fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+                  ftruncate(fd, 0) == 0 && writeAll(fd, text);
+  close(fd);
+  return ok;
+}
+
+}  // namespace
 
 void setReportDirectory(const std::string& directory) {
   std::string path = directory;
   if (path.empty() || path.back() != '/') path += '/';
-  path += kReportFileName;
+  path += ReportFileName;
   if (path.size() >= sizeof g_path) return;
   std::memcpy(g_path, path.c_str(), path.size() + 1);
 }
@@ -65,13 +107,15 @@ void setReportDirectory(const std::string& directory) {
 const char* reportFilePath() noexcept { return g_path; }
 
 bool writeReport(std::string_view text) noexcept {
+  if (g_path[0] == '\0') return false;
+  // The first report of a run replaces what an earlier run left.
+  if (!g_written.load()) {
+    if (!createAnew(g_path, text)) return false;
+    g_written = true;
+    return true;
+  }
   const int fd = openReportFile(g_path);
   if (fd < 0) return false;
-  // The first report of a run replaces what an earlier run left.
-  if (!g_written.exchange(true) && ftruncate(fd, 0) != 0) {
-    close(fd);
-    return false;
-  }
   const bool ok = writeAll(fd, text);
   close(fd);
   return ok;

@@ -1,19 +1,20 @@
 #pragma once
 
 // The error report file "Error.txt" in the directory of the executable. The
-// first report of a run creates it anew, later ones of the same run append;
-// texts are written byte for byte with nothing added. A symbolic link or
-// anything else that is no regular file under that name is left alone.
-// Writing is async-signal-safe, so the crash handler uses it too.
+// first report of a run creates it anew: a new file takes the name, so that
+// a hard link under that name keeps its other file's text. Later reports of
+// the same run append. Texts are written byte for byte with nothing added,
+// each in one write, so that the texts of two programs failing at once do
+// not interleave. A symbolic link or anything else that is no regular file
+// under that name is left alone. Writing is async-signal-safe, so the crash
+// handler uses it too.
 
 #include <string>
 #include <string_view>
 
-inline constexpr std::string_view kReportFileName = "Error.txt";
+#include "executable_path.h"
 
-// The directory that holds the running executable, without a trailing slash;
-// empty if it cannot be found.
-std::string executableDirectory();
+inline constexpr std::string_view ReportFileName = "Error.txt";
 
 // Fixes the report file of this run as Error.txt in `directory`. Called once
 // at start-up, before any report; not async-signal-safe.

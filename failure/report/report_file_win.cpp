@@ -15,9 +15,9 @@
 namespace {
 
 // Long enough for any path Windows accepts.
-constexpr std::size_t kPathCapacity = 32768;
-wchar_t g_widePath[kPathCapacity] = {};
-char g_path[kPathCapacity * 3] = {};
+constexpr std::size_t PathCapacity = 32768;
+wchar_t g_widePath[PathCapacity] = {};
+char g_path[PathCapacity * 3] = {};
 std::atomic<bool> g_written{false};
 
 // The report file opened for appending, or INVALID_HANDLE_VALUE. Opening
@@ -75,9 +75,9 @@ std::string executableDirectory() {
 void setReportDirectory(const std::string& directory) {
   std::wstring path = wideFromUtf8(directory);
   if (path.empty() || (path.back() != L'\\' && path.back() != L'/')) path += L'\\';
-  path += wideFromUtf8(std::string(kReportFileName));
+  path += wideFromUtf8(std::string(ReportFileName));
   const std::string narrow = utf8FromWide(path);
-  if (path.size() >= kPathCapacity || narrow.size() >= sizeof g_path) return;
+  if (path.size() >= PathCapacity || narrow.size() >= sizeof g_path) return;
   std::wmemcpy(g_widePath, path.c_str(), path.size() + 1);
   std::memcpy(g_path, narrow.c_str(), narrow.size() + 1);
 }
@@ -99,9 +99,9 @@ bool writeReport(std::string_view text) noexcept {
 }
 
 bool appendToReportFile(const char* path, std::string_view text) noexcept {
-  wchar_t wide[kPathCapacity];
+  wchar_t wide[PathCapacity];
   const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide,
-                                         static_cast<int>(kPathCapacity));
+                                         static_cast<int>(PathCapacity));
   if (length <= 0) return false;
   return appendToWide(wide, text);
 }

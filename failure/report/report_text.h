@@ -19,18 +19,24 @@ struct CallLine {
   bool operator==(const CallLine&) const = default;
 };
 
-inline constexpr std::string_view kLineBreak = "\r\n";
-inline constexpr std::string_view kInitializationErrorsReport = "\r\n\r\nInitialization errors\r\n";
-inline constexpr std::string_view kGeneralProtectionFault = "General Protection Fault.";
+inline constexpr std::string_view LineBreak = "\r\n";
+inline constexpr std::string_view InitializationErrorsReport = "\r\n\r\nInitialization errors\r\n";
+inline constexpr std::string_view GeneralProtectionFault = "General Protection Fault.";
+// The first line of the crash report of an abort.
+inline constexpr std::string_view AbnormalEnd = "Abnormalan zavrsetak programa.";
 // The crash box's title in the report's own code page (Windows-1252).
-inline constexpr std::string_view kProtectionFaultTitle = "Error de Protecci\xf3n General";
+inline constexpr std::string_view ProtectionFaultTitle = "Error de Protecci\xf3n General";
 // The crash report assembles its call lines in a buffer of this size.
-inline constexpr std::size_t kCrashCallLinesCapacity = 8192;
+inline constexpr std::size_t CrashCallLinesCapacity = 8192;
+
+// The first line of the crash report for signal `signal`: AbnormalEnd for
+// SIGABRT, GeneralProtectionFault for every other. Async-signal-safe.
+std::string_view crashFirstLine(int signal) noexcept;
 
 // The report of `record` followed by one "- Llamado desde" line per entry of
-// `calls`, innermost first. Fields that are empty or absent are left out as
-// the report's rules say: no subsystem gives "???", no subsystem code "/???",
-// an empty file name falls back to the operation, osCode 0 adds nothing.
+// `calls`, innermost first. No subsystem gives "???", no subsystem code
+// "/???", an empty description adds nothing, an empty file name falls back
+// to the operation, and osCode 0 adds nothing.
 std::string buildReportText(const ErrorRecord& record, const std::vector<CallLine>& calls);
 
 // The pieces of the report of an unrecoverable failure, in the order they go
@@ -45,4 +51,4 @@ std::vector<std::string> unrecoverableReportPieces(const CallLine& running, int 
 // bytes are left out whole, so an empty text comes back when even the first
 // does not fit.
 std::string crashCallLines(const std::vector<CallLine>& calls,
-                           std::size_t capacity = kCrashCallLinesCapacity);
+                           std::size_t capacity = CrashCallLinesCapacity);

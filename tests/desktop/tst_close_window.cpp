@@ -71,13 +71,11 @@ void TestCloseWindow::closesOnlyTheShownWindowWithThatTitle() {
   QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
   QCOMPARE(tool.exitCode(), exitCode);
 
-  if (closeEvents > 0) {
-    QTRY_COMPARE(window.closeEvents, closeEvents);
-    QVERIFY(!window.isVisible());
-  } else {
-    QTest::qWait(200);  // time for a wrongly sent request to arrive
-    QCOMPARE(window.closeEvents, 0);
-  }
+  // The tool has ended, so whatever it sent has reached the X server: a round trip to the
+  // server brings every event sent to the window before it, and delivers it.
+  QGuiApplication::sync();
+  QCOMPARE(window.closeEvents, closeEvents);
+  QCOMPARE(window.isVisible(), shown && closeEvents == 0);
 }
 
 QTEST_MAIN(TestCloseWindow)

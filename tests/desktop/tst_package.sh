@@ -2,7 +2,8 @@
 # Builds the Debian package with CPack, checks its control fields and that every package it
 # must depend on is listed under dpkg's own name, then unpacks it into a temporary folder and
 # runs the program from there under a private Xvfb: it must show its window and end with exit
-# code 0 on a close request.
+# code 0 on a close request. The packaged crash-report tool must name the packaged program's
+# procedures and lines from a running process's image.
 # Usage: tst_package.sh BUILD_DIR WITH_XVFB CLOSE_WINDOW QT_PLUGIN_DIR
 set -euo pipefail
 build=$1
@@ -69,6 +70,12 @@ xcb=$plugin_dir/platforms/libqxcb.so
 needs "$(owner "$xcb")" "$xcb"
 font=$(fc-match -f '%{file}' "DejaVu Sans")
 needs "$(owner "$font")" "$font"
+# Recommended: Qt's Wayland platform, for a Wayland session without XWayland.
+wayland=$plugin_dir/platforms/libqwayland-generic.so
+[[ -f $wayland ]] || fail "no Qt Wayland platform plugin at $wayland"
+recommends=$(field Recommends)
+echo "Recommends: $recommends"
+grep -qw -- "$(owner "$wayland")" <<<"$recommends" || fail "Recommends lacks the owner of $wayland"
 # And each name in Depends is a real Debian package, known to dpkg here.
 while read -r name; do
   dpkg-query -W "$name" >/dev/null 2>&1 || fail "Depends names '$name', which dpkg does not know"
@@ -104,4 +111,24 @@ if [[ -f $work/root/usr/bin/Error.txt ]]; then
   cat "$work/root/usr/bin/Error.txt" >&2
 fi
 [[ $rc -eq 0 ]] || fail "the packaged program ended with exit code $rc"
+
+# The packaged tool reads a running packaged program through /proc/PID/exe: a record whose one
+# place lies in MAIN gives the call line of MAIN, from the line tables the package kept.
+main_offset=$(nm --defined-only "$program" 2>/dev/null | awk '$3 == "_Z4MAINv" { print $1 }')
+[[ -n $main_offset ]] || fail "the packaged program has no symbol MAIN (stripped?)"
+QT_QPA_PLATFORM=offscreen "$program" &
+running=$!
+for _ in $(seq 200); do  # up to 10 seconds for the started process to be the program
+  [[ $(readlink "/proc/$running/exe" 2>/dev/null) == "$(readlink -f "$program")" ]] && break
+  sleep 0.05
+done
+record=$(printf 'pbroj-crash 1\n%x e\n' $((0x$main_offset + 4)))
+lines=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  "$work/root/usr/bin/pbroj-crash-report" "$running" 11 "$work/Error.txt" <<<"$record" 2>&1) ||
+  true
+kill "$running"
+wait "$running" 2>/dev/null || true
+grep -Eq '^- Llamado desde MAIN\([0-9]+\)'$'\r''?$' "$work/Error.txt" 2>/dev/null ||
+  fail "the packaged crash report does not name MAIN: $lines"
+echo "the packaged crash-report tool names the packaged program's procedures"
 echo "the package unpacks, and its program starts and ends with exit code 0 on a close request"

@@ -161,36 +161,56 @@ void TestDigitPicture::composedCharacterRefused() {
 }
 
 void TestDigitPicture::paste_data() {
+  // The edit holds `before`, with `selected` characters selected from
+  // `caret` on (0: only the caret there), when the clipboard's `clip` is pasted.
   QTest::addColumn<QString>("before");
   QTest::addColumn<int>("caret");
+  QTest::addColumn<int>("selected");
   QTest::addColumn<QString>("clip");
   QTest::addColumn<QString>("after");
-  QTest::newRow("digits only kept") << "" << 0 << "a1-2 b3"
-                                    << "123";
-  QTest::newRow("at most five in total") << "123" << 3 << "4567"
-                                         << "12345";
-  QTest::newRow("inside pushes out") << "12345" << 2 << "99"
-                                     << "12993";
-  QTest::newRow("no digits") << "12" << 2 << "abc\n\t"
-                             << "12";
-  QTest::newRow("long") << "" << 0 << QString(1000, QChar('7')) << "77777";
-  QTest::newRow("non-ascii") << "1" << 1 << QString::fromUtf8("č2ž") << "12";
+  QTest::addColumn<int>("caretAfter");
+  QTest::addColumn<QString>("selectedAfter");
+  QTest::newRow("digits over the zero") << "0" << 0 << 1 << "21101"
+                                        << "21101" << 5 << "";
+  QTest::newRow("at most five in total") << "123" << 3 << 0 << "4567"
+                                         << "12345" << 5 << "";
+  QTest::newRow("inside pushes out") << "12345" << 2 << 0 << "99"
+                                     << "12993" << 4 << "";
+  QTest::newRow("long") << "" << 0 << 0 << QString(1000, QChar('7')) << "77777" << 5 << "";
+  QTest::newRow("a word refused") << "0" << 0 << 1 << "novi"
+                                  << "0" << 1 << "0";
+  QTest::newRow("digits and a letter refused") << "0" << 0 << 1 << "12a"
+                                               << "0" << 1 << "0";
+  QTest::newRow("mixed refused, caret kept") << "213" << 1 << 0 << "a1-2 b3"
+                                             << "213" << 1 << "";
+  QTest::newRow("control characters refused") << "12" << 2 << 0 << "3\n"
+                                              << "12" << 2 << "";
+  QTest::newRow("non-ascii refused") << "1" << 1 << 0 << QString::fromUtf8("č2ž") << "1" << 1 << "";
+  QTest::newRow("arabic-indic digit refused")
+      << "1" << 1 << 0 << QString(QChar(0x0663)) << "1" << 1 << "";
 }
 
 void TestDigitPicture::paste() {
   QFETCH(QString, before);
   QFETCH(int, caret);
+  QFETCH(int, selected);
   QFETCH(QString, clip);
   QFETCH(QString, after);
-  m_edit->setText(before);
-  m_edit->setCursorPosition(caret);
+  QFETCH(int, caretAfter);
+  QFETCH(QString, selectedAfter);
   QApplication::clipboard()->setText(clip);
-  QTest::keyClick(m_edit, Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(m_edit->text(), after);
-  m_edit->setText(before);
-  m_edit->setCursorPosition(caret);
-  m_edit->paste();
-  QCOMPARE(m_edit->text(), after);
+  for (const bool byKey : {true, false}) {
+    m_edit->setText(before);
+    m_edit->setSelection(caret, selected);
+    if (selected == 0) m_edit->setCursorPosition(caret);
+    if (byKey)
+      QTest::keyClick(m_edit, Qt::Key_V, Qt::ControlModifier);
+    else
+      m_edit->paste();
+    QCOMPARE(m_edit->text(), after);
+    QCOMPARE(m_edit->cursorPosition(), caretAfter);
+    QCOMPARE(m_edit->selectedText(), selectedAfter);
+  }
 }
 
 void TestDigitPicture::focusOutRewritesDigits_data() {

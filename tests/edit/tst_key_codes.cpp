@@ -97,6 +97,10 @@ void TestKeyCodes::keyDown_data() {
   row("keypad delete num lock off", Qt::Key_Delete, kPad, "", 46);
   row("keypad insert num lock off", Qt::Key_Insert, kPad, "", kNone);
   row("keypad 5 num lock off", Qt::Key_Clear, kPad, "", kNone);
+  row("X Clear, reported as Delete with 0x0b", Qt::Key_Delete, kNo, "\x0b", kNone);
+  row("X Clear with shift", Qt::Key_Delete, kShift, "\x0b", kNone);
+  row("keypad delete with DEL", Qt::Key_Delete, kPad, "\x7f", 46);
+  row("vertical tab on an unknown key", Qt::Key_unknown, kNo, "\x0b", kNone);
   row("dead key", Qt::Key_Dead_Acute, kNo, "", kNone);
   row("pause", Qt::Key_Pause, kNo, "", kNone);
   row("latin-1 letter", Qt::Key_Eacute, kNo, QString(QChar(0xE9)), 0xE9);

@@ -40,6 +40,7 @@ class TestKeyEvents : public QObject {
   QWidget* m_window = nullptr;
   TLabeledEdit* m_edit = nullptr;
   QList<Seen> m_seen;
+  int m_otherSenders = 0;  // events raised with a sender other than m_edit
   int m_replacement = -1;  // code the handler leaves; -1 keeps the code
 };
 
@@ -50,15 +51,19 @@ void TestKeyEvents::init() {
   m_edit->setEditLabelCaption("Mesto:");
   m_edit->SetBounds(112, 24, 120, 21);
   m_seen.clear();
+  m_otherSenders = 0;
   m_replacement = -1;
   m_edit->OnKeyDown = [this](TLabeledEdit* sender, int& key) {
-    QCOMPARE(sender, m_edit);
+    if (sender != m_edit) ++m_otherSenders;
     m_seen.append({key, sender->text()});
     if (m_replacement >= 0) key = m_replacement;
   };
 }
 
-void TestKeyEvents::cleanup() { delete m_window; }
+void TestKeyEvents::cleanup() {
+  delete m_window;
+  QCOMPARE(m_otherSenders, 0);  // every event named its own edit as the sender
+}
 
 void TestKeyEvents::handlerRunsBeforeTheKey_data() {
   QTest::addColumn<QString>("before");

@@ -23,7 +23,8 @@ class TestLabelFocus : public QObject {
   void leftRightAndEscStayInEdit();
 
  private:
-  void showAndFocus(TLabeledEdit* edit);
+  // Shows the window and gives `edit` the focus; false when either does not happen.
+  bool showAndFocus(TLabeledEdit* edit);
 
   QWidget* m_window = nullptr;
   TLabeledEdit* m_edits[3] = {};
@@ -56,11 +57,11 @@ void TestLabelFocus::init() {
 
 void TestLabelFocus::cleanup() { delete m_window; }
 
-void TestLabelFocus::showAndFocus(TLabeledEdit* edit) {
+bool TestLabelFocus::showAndFocus(TLabeledEdit* edit) {
   m_window->show();
-  QVERIFY(QTest::qWaitForWindowActive(m_window));
+  if (!QTest::qWaitForWindowActive(m_window)) return false;
   edit->setFocus(Qt::OtherFocusReason);
-  QTRY_VERIFY(edit->hasFocus());
+  return QTest::qWaitFor([edit] { return edit->hasFocus(); });
 }
 
 void TestLabelFocus::labelStandsAboveTheEdit_data() {
@@ -107,7 +108,7 @@ void TestLabelFocus::labelIsNamedAndNeverFocused() {
     QCOMPARE(edit->accessibleName(), label->text());
   }
   QCOMPARE(m_edits[2]->accessibleName(), QString("Postanski broj:"));
-  showAndFocus(m_edits[0]);
+  QVERIFY(showAndFocus(m_edits[0]));
   for (int i = 0; i < 6; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(qobject_cast<TLabeledEdit*>(QApplication::focusWidget()));
@@ -116,7 +117,7 @@ void TestLabelFocus::labelIsNamedAndNeverFocused() {
 
 void TestLabelFocus::tabSelectsWholeText() {
   m_edits[1]->setText("KUCEVO");
-  showAndFocus(m_edits[0]);
+  QVERIFY(showAndFocus(m_edits[0]));
   QTest::keyClick(m_edits[0], Qt::Key_Tab);
   QTRY_VERIFY(m_edits[1]->hasFocus());
   QCOMPARE(m_edits[1]->selectedText(), QString("KUCEVO"));
@@ -125,7 +126,7 @@ void TestLabelFocus::tabSelectsWholeText() {
 
 void TestLabelFocus::firstClickSelectsWholeText() {
   m_edits[1]->setText("KUCEVO");
-  showAndFocus(m_edits[0]);
+  QVERIFY(showAndFocus(m_edits[0]));
   QTest::mouseClick(m_edits[1], Qt::LeftButton, {}, QPoint(5, 10));
   QTRY_VERIFY(m_edits[1]->hasFocus());
   QCOMPARE(m_edits[1]->selectedText(), QString("KUCEVO"));
@@ -152,7 +153,7 @@ void TestLabelFocus::keysMoveFocusAfterHandler() {
   QFETCH(int, to);
   QFETCH(QString, logged);
   m_edits[to]->setText("NIS");
-  showAndFocus(m_edits[from]);
+  QVERIFY(showAndFocus(m_edits[from]));
   QTest::keyClick(m_edits[from], Qt::Key(key),
                   key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
   QTRY_VERIFY(m_edits[to]->hasFocus());
@@ -161,7 +162,7 @@ void TestLabelFocus::keysMoveFocusAfterHandler() {
 }
 
 void TestLabelFocus::swallowedEnterKeepsFocus() {
-  showAndFocus(m_edits[0]);
+  QVERIFY(showAndFocus(m_edits[0]));
   m_edits[0]->OnKeyDown = [](TLabeledEdit*, int& key) { key = 0; };
   QTest::keyClick(m_edits[0], Qt::Key_Return);
   QTest::keyClick(m_edits[0], Qt::Key_Tab);
@@ -170,7 +171,7 @@ void TestLabelFocus::swallowedEnterKeepsFocus() {
 
 void TestLabelFocus::leftRightAndEscStayInEdit() {
   m_edits[0]->setText("NIS");
-  showAndFocus(m_edits[0]);
+  QVERIFY(showAndFocus(m_edits[0]));
   m_edits[0]->setCursorPosition(3);
   QTest::keyClick(m_edits[0], Qt::Key_Left);
   QCOMPARE(m_edits[0]->cursorPosition(), 2);

@@ -36,7 +36,7 @@ bool TestX11Keys::run(const QString& program, const QStringList& arguments) {
 
 void TestX11Keys::initTestCase() {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    QSKIP("needs an X server: run under with-xvfb.sh");
+    QFAIL("needs an X server: run under with-xvfb.sh");
   QVERIFY(run("setxkbmap", {"-layout", "de"}));
   m_window.setWindowTitle("tst_x11_keys");
   m_window.resize(300, 100);

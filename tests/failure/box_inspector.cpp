@@ -3,7 +3,9 @@
 // boxes; for each it prints one line to standard output, then presses OK.
 // The line holds the box's object name, its title and text in hex (of their
 // Latin-1 bytes), its icon, buttons, stay-on-top flag, whether it has a
-// parent, and the object names of the other visible top-level windows.
+// parent, and the object names of the other visible top-level windows. With
+// PBROJ_TEST_KEEP_BOXES set, the boxes are reported but left waiting for
+// someone else to confirm, as a user or a screen reader's user would.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -33,6 +35,7 @@ void inspectBoxes() {
         int(box->standardButtons()), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0,
         box->parentWidget() ? 1 : 0, qPrintable(others.join(',')), hex(box->text()).constData());
     std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("PBROJ_TEST_KEEP_BOXES")) continue;
     QPointer<QMessageBox> guard(box);
     QTimer::singleShot(0, [guard] {
       if (guard && guard->button(QMessageBox::Ok)) guard->button(QMessageBox::Ok)->click();

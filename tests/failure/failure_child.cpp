@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "crash_path_scenarios.h"
 #include "error_handler.h"
 #include "failure_hook.h"
 #include "gui_error.h"
@@ -79,7 +80,7 @@ class ChildApplication : public QApplication {
 }
 
 [[gnu::noinline]] void failGui6001() {
-  raiseGuiError(6001, "TStringGrid.Row");  // at: failGui6001
+  raiseGuiError(GuiArgumentError, "TStringGrid.Row");  // at: failGui6001
 }
 
 [[gnu::noinline]] void failStdException() {
@@ -116,7 +117,8 @@ class KeyEdit : public QLineEdit {
 };
 
 [[gnu::noinline]] void sgSpisakOnHeaderClick(int column) {
-  raiseGuiError(6002, "column " + std::to_string(column + 1));  // at: sgSpisakOnHeaderClick
+  const std::string operation = "column " + std::to_string(column + 1);
+  raiseGuiError(GuiRangeError, operation);  // at: sgSpisakOnHeaderClick
 }
 
 // The main window: an edit and a grid, shown before the event loop runs.
@@ -249,6 +251,13 @@ const std::map<std::string, Scenario>& scenarios() {
       {"ill", &crashIllegal},
       {"bus", &crashBus},
       {"stack", &crashStackOverflow},
+      {"abort", &abortNow},
+      {"terminate", &escapeNoexcept},
+      {"qfatal", &failQFatal},
+      {"warning", &warn},
+      {"thread-stack", &crashStackOverflowOnAThread},
+      {"two-threads", &crashTwoThreads},
+      {"unwinding", &throwPastACatchingDestructor},
   };
   return table;
 }
@@ -265,7 +274,9 @@ const std::map<std::string, Scenario>& scenarios() {
   std::printf("MAIN returned\n");
 }
 
-// "headless-NAME" runs scenario NAME with no application object at all.
+// "headless-NAME" runs scenario NAME with no application object at all;
+// "deleted-NAME" deletes the executable file first, and "replaced-NAME"
+// puts the file of the second argument in its place.
 int main(int argc, char** argv) {
   installDefaultErrorHandler();
   g_argc = argc;
@@ -273,6 +284,13 @@ int main(int argc, char** argv) {
   g_scenario = argument(1);
   const bool headless = g_scenario.starts_with("headless-");
   if (headless) g_scenario.erase(0, std::strlen("headless-"));
+  if (g_scenario.starts_with("deleted-")) {
+    g_scenario.erase(0, std::strlen("deleted-"));
+    changeOwnFile({});
+  } else if (g_scenario.starts_with("replaced-")) {
+    g_scenario.erase(0, std::strlen("replaced-"));
+    changeOwnFile(argument(2));
+  }
   int qtArgc = 1;
   std::unique_ptr<ChildApplication> application;
   if (!headless) application = std::make_unique<ChildApplication>(qtArgc, argv);

@@ -1,15 +1,17 @@
 // Test builds only: makes the real pbroj fail inside its own handlers. Once
 // the main window is on the screen, the handler of the edit eMesto (or of a
 // header click on sgSpisak, when PBROJ_TEST_FAIL is "header") is wrapped so
-// that after the real handler has run, the procedure failInHandler throws,
-// and the matching event is sent as a user would. The shipped program has
-// nothing of this.
+// that after the real handler has run, the procedure failInHandler throws
+// (or, when PBROJ_TEST_FAIL is "abort", abortInHandler aborts the key
+// handler), and the matching event is sent as a user would. The shipped
+// program has nothing of this.
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "tfqel.h"
@@ -18,6 +20,10 @@
 
 [[gnu::noinline]] void failInHandler(const char* which) {
   throw std::runtime_error(which);  // at: failInHandler
+}
+
+[[gnu::noinline]] void abortInHandler() {
+  std::abort();  // at: abortInHandler
 }
 
 namespace {
@@ -44,8 +50,10 @@ void injectOnceShown() {
                                     Qt::LeftButton, Qt::NoModifier));
   } else {
     auto real = window->eMesto->OnKeyDown;
-    window->eMesto->OnKeyDown = [real](TLabeledEdit* sender, int& key) {
+    const bool abort = qgetenv("PBROJ_TEST_FAIL") == "abort";
+    window->eMesto->OnKeyDown = [real, abort](TLabeledEdit* sender, int& key) {
       real(sender, key);
+      if (abort) abortInHandler();
       failInHandler("key");
     };
     window->eMesto->setFocus();

@@ -13,9 +13,11 @@
 #include <csignal>
 #include <functional>
 
+#include "crash_run.h"
+
 namespace {
 
-const QString kChild = QStringLiteral(FAILURE_CHILD);
+const QString ChildProgram = QStringLiteral(FAILURE_CHILD);
 
 struct Box {
   QString name;
@@ -38,22 +40,7 @@ struct Run {
 
 enum class Screen { Offscreen, None };
 
-// The line of `file` that carries "// at: marker" (or, with exact false,
-// contains `marker`); fails the test when there is none.
-int lineOf(const QString& file, const QString& marker, bool exact = true) {
-  QFile source(file);
-  if (!source.open(QIODevice::ReadOnly)) return -1;
-  const QString wanted = exact ? QStringLiteral("// at: ") + marker : marker;
-  int number = 0;
-  while (!source.atEnd()) {
-    ++number;
-    const QString line = QString::fromUtf8(source.readLine()).trimmed();
-    if (exact ? line.endsWith(wanted) : line.contains(wanted)) return number;
-  }
-  return -1;
-}
-
-int at(const QString& marker) { return lineOf(QStringLiteral(FAILURE_CHILD_SOURCE), marker); }
+int at(const QString& marker) { return markedLine(QStringLiteral(FAILURE_CHILD_SOURCE), marker); }
 
 // "- Llamado desde" lines as the default handler's report ends with them.
 QByteArray calledFrom(const QList<QPair<QByteArray, int>>& calls) {
@@ -100,7 +87,7 @@ QList<Box> parseBoxes(const QByteArray& out) {
 class Sandbox {
  public:
   explicit Sandbox(const QString& tool = QStringLiteral(FAILURE_CRASH_REPORT),
-                   const QString& child = kChild) {
+                   const QString& child = ChildProgram) {
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                             QFileDevice::ExeOther | QFileDevice::ReadGroup |
@@ -113,10 +100,11 @@ class Sandbox {
     QFile file(path("Error.txt"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
   }
-  void setReport(const QByteArray& content) const {
+  // Writes a report as an earlier run would have left it; false when that fails.
+  bool setReport(const QByteArray& content) const {
     QFile file(path("Error.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
   }
   bool isValid() const { return m_dir.isValid(); }
   QMap<QString, QString> environment;  // set for the child in addition
@@ -168,7 +156,7 @@ void verifyErrorBox(const Box& box, const QByteArray& text) {
 QByteArray gui6001Report() {
   return "Error GUI/6001  Error de argumento: TStringGrid.Row\r\n" +
          calledFrom(
-             {{"raiseGuiError", lineOf(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
+             {{"raiseGuiError", markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
               {"failGui6001", at("failGui6001")},
               {"MAIN", at("MAIN")}});
 }
@@ -210,6 +198,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.out.endsWith("SHUTDOWN\n"), run.out);  // after the ordinary shutdown
   }
@@ -220,6 +209,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), gui6001Report());
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], gui6001Report());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.exitCode, 1);
   }
 
@@ -248,6 +238,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.boxes[0].windows, QStringList{"mainWindow"});
     QVERIFY2(run.out.contains("EXEC 1\n"), run.out);  // the loop ended with code 1
     QCOMPARE(run.exitCode, 1);
@@ -259,7 +250,7 @@ class TestFailureReports : public QObject {
     const QByteArray expected =
         "Error GUI/6002  Error de rango: column 2\r\n" +
         calledFrom(
-            {{"raiseGuiError", lineOf(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
+            {{"raiseGuiError", markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
              {"sgSpisakOnHeaderClick", at("sgSpisakOnHeaderClick")},
              {"ChildApplication::notify", at("notify")},
              {"runMainWindow", at("runMainWindow")},
@@ -268,6 +259,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.boxes[0].windows, QStringList{"mainWindow"});
     QCOMPARE(run.exitCode, 1);
   }
@@ -289,9 +281,9 @@ class TestFailureReports : public QObject {
         "Error BASE/??"
         "?  Excepcion no controlada: std::runtime_error: " +
         what + "\r\n" +
-        calledFrom({{"failInHandler", lineOf(QStringLiteral(SEAM_SOURCE), "failInHandler")}});
+        calledFrom({{"failInHandler", markedLine(QStringLiteral(SEAM_SOURCE), "failInHandler")}});
     const QByteArray tail = calledFrom(
-        {{"MAIN", lineOf(QStringLiteral(MAIN_PROCEDURE_SOURCE), "APPLICATION->Run()", false)}});
+        {{"MAIN", markedLine(QStringLiteral(MAIN_PROCEDURE_SOURCE), "APPLICATION->Run()", false)}});
     QVERIFY2(report.startsWith(head), report);
     QVERIFY2(report.endsWith(tail), report);
     // Through the event dispatch of the application object, from its loop.
@@ -299,6 +291,7 @@ class TestFailureReports : public QObject {
     QVERIFY2(report.contains("\r\n- Llamado desde TApplication::Run("), report);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], report);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.boxes[0].windows.size(), 1);  // the main window, whatever its name
     QCOMPARE(run.exitCode, 1);
   }
@@ -314,6 +307,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.boxes[0].windows, QStringList{"waitMessage"});
     QVERIFY(!run.out.contains("SHOWN mainWindow"));
     QCOMPARE(run.exitCode, 1);
@@ -330,7 +324,7 @@ class TestFailureReports : public QObject {
 
   void replacesTheReportOfAnEarlierRun() {
     Sandbox sandbox;
-    sandbox.setReport("Error GUI/6010  from an earlier run\r\n");
+    QVERIFY(sandbox.setReport("Error GUI/6010  from an earlier run\r\n"));
     runChild(sandbox, {"gui6001"});
     QCOMPARE(sandbox.report(), gui6001Report());
   }
@@ -347,16 +341,23 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), first + second);
     QCOMPARE(run.boxes.size(), 2);
     verifyErrorBox(run.boxes[0], first);
+    if (QTest::currentTestFailed()) return;
     verifyErrorBox(run.boxes[1], second);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.exitCode, 1);
   }
 
   void leavesTheReportAloneWithoutFailure() {
     Sandbox sandbox;
     const QByteArray earlier = "Error GUI/6010  from an earlier run\r\n";
-    sandbox.setReport(earlier);
-    const QDateTime modified = QFileInfo(sandbox.path("Error.txt")).lastModified();
-    QTest::qWait(20);
+    QVERIFY(sandbox.setReport(earlier));
+    // Dated long ago, so that any write by the child would date it anew.
+    const QDateTime modified(QDate(2000, 1, 1), QTime(12, 0), Qt::UTC);
+    {
+      QFile file(sandbox.path("Error.txt"));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
     const Run run = runChild(sandbox, {"none"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.boxes.isEmpty());
@@ -383,6 +384,7 @@ class TestFailureReports : public QObject {
     QVERIFY(!QFileInfo::exists(sandbox.path("Error.txt")));
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], gui6001Report());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.exitCode, 1);
   }
 
@@ -403,6 +405,7 @@ class TestFailureReports : public QObject {
     QCOMPARE(file.readAll(), QByteArray("keep"));
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], gui6001Report());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.exitCode, 1);
   }
 
@@ -436,6 +439,7 @@ class TestFailureReports : public QObject {
     QList<QByteArray> shown;
     for (const Box& box : run.boxes) {
       verifyErrorBox(box, box.text);
+      if (QTest::currentTestFailed()) return;
       shown << box.text;
     }
     QCOMPARE(shown, pieces.mid(1, pieces.size() - 2));
@@ -467,7 +471,9 @@ class TestFailureReports : public QObject {
     QCOMPARE(sandbox.report(), "General Protection Fault.\r\n" + lines);
     QCOMPARE(run.boxes.size(), 3);
     verifyErrorBox(run.boxes[0], "General Protection Fault.");
+    if (QTest::currentTestFailed()) return;
     verifyErrorBox(run.boxes[1], lines);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(run.boxes[2].name, QStringLiteral("protectionFaultBox"));
     QCOMPARE(run.boxes[2].title, QByteArray("Error de Protecci\xf3n General"));
     QCOMPARE(run.boxes[2].icon, int(QMessageBox::NoIcon));

@@ -110,8 +110,8 @@ class TestReportText : public QObject {
     const std::vector<CallLine> deep(1000, CallLine{"recurse", 123});
     const std::string line = "- Llamado desde recurse(123)\r\n";
     const std::string text = crashCallLines(deep);
-    QVERIFY(text.size() <= kCrashCallLinesCapacity);
-    QCOMPARE(text.size(), kCrashCallLinesCapacity / line.size() * line.size());
+    QVERIFY(text.size() <= CrashCallLinesCapacity);
+    QCOMPARE(text.size(), CrashCallLinesCapacity / line.size() * line.size());
     QCOMPARE(text.substr(text.size() - line.size()), line);
     QCOMPARE(crashCallLines(deep, line.size() - 1), std::string());
   }
@@ -182,13 +182,13 @@ class TestReportText : public QObject {
 
   void raisesGuiFailuresAsErrors() {
     try {
-      raiseGuiError(6002, "TStringGrid.Row");
+      raiseGuiError(GuiRangeError, "TStringGrid.Row");
       QFAIL("raiseGuiError returned");
     } catch (const GuiError& error) {
       QCOMPARE(error.record().subSystem, std::string("GUI"));
       QCOMPARE(error.record().subCode, std::optional<int>(6002));
-      QVERIFY(error.record().severity > kSeverityWarning);
-      QCOMPARE(error.record().genCode, int(kGenRange));
+      QVERIFY(error.record().severity > SeverityWarning);
+      QCOMPARE(error.record().genCode, int(GenRange));
       QCOMPARE(error.record().operation, std::string("TStringGrid.Row"));
       QCOMPARE(buildReportText(error.record(), {}),
                std::string("Error GUI/6002  Error de rango: TStringGrid.Row\r\n"));

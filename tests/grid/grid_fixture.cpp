@@ -1,23 +1,17 @@
 #include "grid_fixture.h"
 
-#include <QApplication>
-#include <QFont>
 #include <QTest>
 
-void useProgramFont() { QApplication::setFont(QFont("DejaVu Sans", 8)); }
+#include "application_policy.h"
+#include "directory_list.h"
 
 GridFixture::GridFixture(int rows) {
-  useProgramFont();  // before the form, which would keep the font it was made with
+  // The program's font and accessible grid, before the form, which would
+  // keep the font it was made with.
+  applyApplicationPolicy();
   form = std::make_unique<QWidget>();
   form->resize(544, 276);
-  grid = new TStringGrid(form.get());
-  grid->setObjectName("sgSpisak");
-  grid->SetBounds(8, 56, 537, 193);
-  grid->setHeader({"Postanski broj", "Mesto", "Opstina"});
-  grid->setRowSelect(true);
-  grid->setScrollBars(2);
-  grid->setSizes({100, 220, 200});
-  grid->setShowSearch(false);
+  grid = createDirectoryList(form.get());
   if (rows >= 0) {
     items = std::make_shared<SyntheticItems>(rows);
     grid->setItems(items);

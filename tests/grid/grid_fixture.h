@@ -1,17 +1,14 @@
 #pragma once
 
-// The grid of the program's main window, built for tests: a form holding a
-// TStringGrid with the window's bounds, captions, widths and scroll bars,
-// bound to synthetic rows, in the program's font.
+// The grid of the program's main window, built for tests: a form holding
+// the list view as the window builds it (createDirectoryList), bound to
+// synthetic rows, under the program's start-up policy (its font).
 
 #include <QWidget>
 #include <memory>
 
 #include "synthetic_items.h"
 #include "tstringgrid.h"
-
-// Sets the program's font, DejaVu Sans 8pt, for the whole application.
-void useProgramFont();
 
 struct GridFixture {
   // Builds the form and its grid bound to `rows` synthetic rows (none bound

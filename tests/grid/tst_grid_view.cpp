@@ -178,7 +178,8 @@ void TestGridView::emptyArrayShowsNoRows() {
   for (int n : {-1, 0, 1, 2, 1000}) {
     grid->setRow(n);
     QCOMPARE(grid->Row(), 1);
-    checkInvariants(grid, "empty, Row := " + QByteArray::number(n));
+    checkInvariants(grid, "empty, setRow(" + QByteArray::number(n) + ")");
+    if (QTest::currentTestFailed()) return;
   }
   QTest::keyClick(grid, Qt::Key_End);
   QTest::keyClick(grid, Qt::Key_PageDown);
@@ -212,7 +213,8 @@ void TestGridView::anyRowNumberKeepsTheInvariants() {
   for (int n : {INT_MIN, -1516, -1,   0,      1,       2, 9,    10,   11,   757,
                 1515,    1516,  1517, 100000, INT_MAX, 3, 1200, 1199, 1190, 1189}) {
     grid->setRow(n);
-    checkInvariants(grid, "Row := " + QByteArray::number(n));
+    checkInvariants(grid, "setRow(" + QByteArray::number(n) + ")");
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(grid->verticalScrollBar()->value(), grid->Row());
   }
 }
@@ -225,9 +227,11 @@ void TestGridView::heightWithoutAWholeLine() {
   grid->SetBounds(8, 56, 537, 30);
   QCOMPARE(grid->VisibleLines(), 0);
   checkInvariants(grid, "after the resize");
+  if (QTest::currentTestFailed()) return;
   for (int key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Up, Qt::Key_End}) {
     QTest::keyClick(grid, Qt::Key(key));
     checkInvariants(grid, "key " + QByteArray::number(key));
+    if (QTest::currentTestFailed()) return;
   }
   QCOMPARE(grid->Row(), 1516);
   grid->setRow(40);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "application_policy.h"
 #include "ink_extent.h"
 #include "main_window_layout_table.h"
 #include "tapplication.h"
@@ -182,6 +183,7 @@ void TestHiDpiWindow::accessibleTexts() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestHiDpiWindow test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include "application_policy.h"
 #include "header_clicker.h"
 #include "key_press.h"
 #include "row_probe.h"
@@ -81,6 +82,7 @@ void TestLookupAfterSort::keysAfterDescendingSort() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestLookupAfterSort test;
   return QTest::qExec(&test, argc, argv);
 }

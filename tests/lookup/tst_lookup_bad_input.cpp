@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "application_policy.h"
 #include "key_press.h"
 #include "postal_directory.h"
 #include "tapplication.h"
@@ -156,7 +157,8 @@ void TestLookupBadInput::anyPaste_data() {
     QTest::newRow(qPrintable(name + " empty")) << name << QString() << 0;
   }
   QTest::newRow("ePBroj long") << "ePBroj" << QStringLiteral("2110").repeated(50) << 5;
-  QTest::newRow("ePBroj letters and digits") << "ePBroj" << QStringLiteral("N1S 1\t8\n0") << 4;
+  // Anything but digits refuses the whole paste.
+  QTest::newRow("ePBroj letters and digits") << "ePBroj" << QStringLiteral("N1S 1\t8\n0") << 0;
   QTest::newRow("ePBroj non-ASCII") << "ePBroj" << accented << 0;
   QTest::newRow("ePBroj empty") << "ePBroj" << QString() << 0;
 }
@@ -175,6 +177,7 @@ void TestLookupBadInput::anyPaste() {
     QApplication::clipboard()->setText(clipboard);
     sendPress(target, paste);
     checkLimits(target, paste.describe());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(target->text().size(), length);
     QCOMPARE(m_window->sgSpisak->Row(), kParkedRow);  // a paste looks nothing up
   }
@@ -215,6 +218,7 @@ void TestLookupBadInput::heldKeys() {
     sendPress(target, repeat);
     QVERIFY2(m_window->sgSpisak->Row() != kParkedRow, qPrintable(QString::number(i)));
     checkLimits(target, QStringLiteral("repetition %1").arg(i));
+    if (QTest::currentTestFailed()) return;
   }
   QTest::sendKeyEvent(QTest::Release, target, Qt::Key(key.key), key.text,
                       Qt::KeyboardModifiers(key.modifiers));
@@ -223,6 +227,7 @@ void TestLookupBadInput::heldKeys() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestLookupBadInput test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include "application_policy.h"
 #include "key_press.h"
 #include "row_probe.h"
 #include "tapplication.h"
@@ -205,6 +206,7 @@ void TestLookupCases::keysSelectRows() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestLookupCases test;
   return QTest::qExec(&test, argc, argv);
 }

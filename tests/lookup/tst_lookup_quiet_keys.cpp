@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QTest>
 
+#include "application_policy.h"
 #include "key_press.h"
 #include "tapplication.h"
 #include "tfqel.h"
@@ -140,6 +141,7 @@ void TestLookupQuietKeys::pasteCallLeavesTheRow() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestLookupQuietKeys test;
   return QTest::qExec(&test, argc, argv);
 }

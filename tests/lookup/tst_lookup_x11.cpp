@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "application_policy.h"
 #include "tapplication.h"
 #include "tfqel.h"
 #include "tlabelededit.h"
@@ -24,7 +25,7 @@ class TestLookupX11 : public QObject {
 
 void TestLookupX11::initTestCase() {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    QSKIP("needs an X server: run under with-xvfb.sh");
+    QFAIL("needs an X server: run under with-xvfb.sh");
   APPLICATION->CreateForm(m_window);
   m_window->showFirstTime(StartupShow::Normal);
   m_window->activateWindow();
@@ -131,6 +132,7 @@ void TestLookupX11::realKeysSelectRows() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestLookupX11 test;
   return QTest::qExec(&test, argc, argv);
 }

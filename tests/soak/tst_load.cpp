@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include "application_policy.h"
 #include "postal_directory.h"
 #include "soak_keys.h"
 #include "soak_random.h"
@@ -194,6 +195,7 @@ void TestLoad::clickQueuedBehindAClickWaitsForItsSort() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestLoad test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "application_policy.h"
 #include "postal_directory.h"
 #include "soak_reference.h"
 #include "soak_session.h"
@@ -71,6 +72,7 @@ void TestSoak::aSeedAlwaysGivesTheSameRun() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestSoak test;
   return QTest::qExec(&test, argc, argv);
 }

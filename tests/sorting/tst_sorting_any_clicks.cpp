@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "application_policy.h"
 #include "fresh_process.h"
 #include "header_clicker.h"
 #include "order_check.h"
@@ -114,6 +115,7 @@ void TestSortingAnyClicks::anyClicksKeepTheRows() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestSortingAnyClicks test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include "application_policy.h"
 #include "fresh_process.h"
 #include "header_clicker.h"
 #include "order_check.h"
@@ -148,6 +149,7 @@ void TestSortingClicks::orderAfterClicks() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestSortingClicks test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include "application_policy.h"
 #include "fresh_process.h"
 #include "header_clicker.h"
 #include "order_check.h"
@@ -67,6 +68,7 @@ void TestSortingView::row500StaysAcrossSort() {
   TStringGrid* grid = m_window->sgSpisak;
   QCOMPARE(grid->TopRow(), 1);
   typeInto(m_window->ePBroj, QStringLiteral("18262"));  // row 500 in the start order
+  if (QTest::currentTestFailed()) return;
   QCOMPARE(grid->Row(), 500);
   QCOMPARE(grid->TopRow(), 491);
   QCOMPARE(grid->RowPos(), 10);
@@ -112,6 +114,7 @@ void TestSortingView::lookupAfterSortFindsFirstInNewOrder() {
   auto* target = m_window->findChild<TLabeledEdit*>(edit);
   QVERIFY(target);
   typeInto(target, text);
+  if (QTest::currentTestFailed()) return;
   const TStringGrid* grid = m_window->sgSpisak;
   QCOMPARE(QStringLiteral("%1 %2").arg(grid->Row()).arg(grid->cellText(grid->Row(), 1)), found);
 }
@@ -142,6 +145,7 @@ void TestSortingView::otherButtonsDoNotSort() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestSortingView test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "application_policy.h"
 #include "main_window_layout_table.h"
 #include "tapplication.h"
 #include "tfqel.h"
@@ -158,6 +159,7 @@ void TestMainWindowLayout::maximisingMovesOnlyTheStatusBar() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestMainWindowLayout test;
   return QTest::qExec(&test, argc, argv);
 }

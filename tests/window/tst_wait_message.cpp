@@ -3,12 +3,16 @@
 // every sort happen under it.
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "application_policy.h"
 #include "gui_error.h"
 #include "messagedlg.h"
 #include "postal_directory.h"
@@ -53,6 +57,8 @@ class TestWaitMessage : public QObject {
  private slots:
   void layoutOfOneLine();
   void drawnBeforeItReturns();
+  void iconWholeAtTenTen_data();
+  void iconWholeAtTenTen();
   void clampedToTheScreen_data();
   void clampedToTheScreen();
   void destroyRemovesItAtOnce();
@@ -63,7 +69,7 @@ class TestWaitMessage : public QObject {
 
 void TestWaitMessage::layoutOfOneLine() {
   const QString text = QStringLiteral("Ucitavanje spiska. Molim sacekajte...");
-  WaitMessage* message = MESSAGEDLG(text, 4);
+  ShownWaitMessage message = MESSAGEDLG(text, 4);
   const QSize textSize = message->textLabel()->fontMetrics().size(0, text);
   QCOMPARE(message->size(), textSize + QSize(76, 35));
   QCOMPARE(message->textLabel()->geometry(), QRect(QPoint(54, 17), textSize));
@@ -79,16 +85,16 @@ void TestWaitMessage::layoutOfOneLine() {
   QVERIFY(!message->isModal());
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   QCOMPARE(message->pos(), TForm::centredOn(screen, message->size()));
-  message->Destroy();
+  message.Destroy();
 }
 
 void TestWaitMessage::drawnBeforeItReturns() {
   // What the X server shows right after the call, without one more turn of
   // the event loop: the raised panel and the icon, not the bare screen.
-  WaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  ShownWaitMessage message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
   const QRect where = message->geometry();
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  message->Destroy();
+  message.Destroy();
   const QColor background = screen.pixelColor(0, 0);
   const QColor panel = screen.pixelColor(where.center().x(), where.top() + 5);
   QVERIFY2(panel != background, "the panel is not on the screen");
@@ -112,22 +118,81 @@ void TestWaitMessage::clampedToTheScreen() {
   QFETCH(QString, text);
   QFETCH(bool, leftAtZero);
   QFETCH(bool, topAtZero);
-  WaitMessage* message = MESSAGEDLG(text, 4);
+  ShownWaitMessage message = MESSAGEDLG(text, 4);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QPoint expected = TForm::centredOn(screen, message->size());
   QCOMPARE(message->pos(), expected);
   QCOMPARE(message->x() == 0, leftAtZero);
   QCOMPARE(message->y() == 0, topAtZero);
-  message->Destroy();
+  message.Destroy();
 }
 
 void TestWaitMessage::destroyRemovesItAtOnce() {
-  QPointer<WaitMessage> message = MESSAGEDLG(QStringLiteral("x"), 4);
+  ShownWaitMessage message = MESSAGEDLG(QStringLiteral("x"), 4);
   QVERIFY(message->isVisible());
-  message->Destroy();
-  QVERIFY(message.isNull());
+  message.Destroy();
   for (QWidget* window : QApplication::topLevelWidgets())
     QVERIFY(window->objectName() != QStringLiteral("waitMessage") || !window->isVisible());
+  // Input goes through again at once.
+  QWidget target;
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  struct Counter : QObject {
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress) ++keys;
+      return false;
+    }
+  } counter;
+  target.installEventFilter(&counter);
+  QCoreApplication::sendEvent(&target, &key);
+  QCOMPARE(counter.keys, 1);
+}
+
+void TestWaitMessage::iconWholeAtTenTen_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("start-up") << QStringLiteral("Ucitavanje spiska. Molim sacekajte...");
+  QTest::newRow("sorting") << QStringLiteral("Sortiranje. Molim sacekajte...");
+  QTest::newRow("sorting again") << QStringLiteral("Sortiranje. Molim sacekajte...");
+}
+
+void TestWaitMessage::iconWholeAtTenTen() {
+  // What the X server shows of the message: the information icon at its own
+  // size, its top left corner at 10,10 and every pixel of it inside the box.
+  QFETCH(QString, text);
+  ShownWaitMessage message = MESSAGEDLG(text, 4);
+  const QPixmap icon = message->iconLabel()->pixmap();
+  QVERIFY(!icon.isNull());
+  const QSize size = icon.deviceIndependentSize().toSize();
+  QVERIFY2(size.width() >= 16 && size.height() >= 16, "the icon has no size of its own");
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("message.png"));
+  QProcess probe;
+  probe.start(qEnvironmentVariable("PBROJ_WINDOW_PROBE"),
+              {QStringLiteral("shot"), QStringLiteral("id:%1").arg(message->winId()), file});
+  QVERIFY(probe.waitForFinished(10000));
+  QCOMPARE(probe.exitCode(), 0);
+  message.Destroy();
+  const QImage shot = QImage(file).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(shot.size(), message->size());
+  QVERIFY2(10 + size.height() <= shot.height() && 10 + size.width() <= shot.width(),
+           "the icon reaches past the box");
+
+  // The icon drawn over the panel's own colour, as it must stand there.
+  QImage expected(size, QImage::Format_RGB32);
+  expected.fill(shot.pixel(size.width() + 14, 10 + size.height() / 2));
+  QPainter painter(&expected);
+  painter.drawPixmap(0, 0, icon);
+  painter.end();
+  int wrong = 0;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      const QColor want = expected.pixelColor(x, y);
+      const QColor got = shot.pixelColor(10 + x, 10 + y);
+      if (std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) +
+              std::abs(want.blue() - got.blue()) > 12)
+        ++wrong;
+    }
+  QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels of the icon differ").arg(wrong)));
 }
 
 void TestWaitMessage::noTitleOnTheScreen() {
@@ -135,18 +200,18 @@ void TestWaitMessage::noTitleOnTheScreen() {
   // title while only the wait message is up: the message has no title text.
   const QString title = QStringLiteral("Kodavir - Brelkom - Varnok");
   APPLICATION->setTitle(title);
-  WaitMessage* message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
+  ShownWaitMessage message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
   QProcess probe;
   probe.start(qEnvironmentVariable("PBROJ_WINDOW_PROBE"),
               {QStringLiteral("--wait"), QStringLiteral("0.5"), QStringLiteral("geometry"), title});
   QVERIFY(probe.waitForFinished(10000));
-  message->Destroy();
+  message.Destroy();
   QCOMPARE(probe.exitCode(), 1);
 }
 
 void TestWaitMessage::onlyTheWaitType() {
   try {
-    MESSAGEDLG(QStringLiteral("x"), 1);
+    const ShownWaitMessage message = MESSAGEDLG(QStringLiteral("x"), 1);
     QFAIL("type 1 was accepted");
   } catch (const GuiError& error) {
     QCOMPARE(error.record().subSystem, std::string("GUI"));
@@ -192,6 +257,7 @@ void TestWaitMessage::buildAndSortsRunUnderIt() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestWaitMessage test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "application_policy.h"
 #include "tapplication.h"
 #include "tfqel.h"
 #include "tstringgrid.h"
@@ -104,6 +105,7 @@ void TestWindowPlacement::firstShowHonoursTheRequest() {
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
+  applyApplicationPolicy();
   TestWindowPlacement test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -2,7 +2,7 @@
 # The include graph of the program's folders points only downward: every
 # header a folder includes by name lies in that folder or in one of the
 # folders below it, and the Qt-free folders include no Qt header.
-# Usage: check_layering.sh SOURCE_DIR
+# Usage: tst_layering.sh SOURCE_DIR
 set -eu
 top=$1
 status=0

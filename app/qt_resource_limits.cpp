@@ -1,0 +1,115 @@
+#include "qt_resource_limits.h"
+
+#include <malloc.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "call_stack.h"
+#include "initialization_guard.h"
+#include "memory_reserve.h"
+#include "report_file.h"
+#include "report_text.h"
+
+namespace {
+
+// Each of Qt's threads needs little stack; the default (the stack limit,
+// often 8 MiB) would take that much address space per thread.
+constexpr std::size_t ThreadStackSize = 512 * 1024;
+
+QtMessageHandler g_previous = nullptr;
+std::atomic<bool> g_startingUp{true};
+std::atomic<bool> g_failing{false};
+RawStack g_surfaceFailedAt;  // where a drawing surface could not be had
+
+bool onMainThread() {
+  return QCoreApplication::instance() &&
+         QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void writeToStandardError(std::string_view text) {
+  (void)!write(STDERR_FILENO, text.data(), text.size());
+}
+
+// A thread that could not be started: Qt would wait for it forever, so the
+// report comes at once, to the file and standard error. No box: the thread
+// is started from inside Qt's making of one of its own parts (the session
+// bus connection, say), which a box would ask for again and wait for.
+[[noreturn]] void reportThreadFailure() {
+  if (g_failing.exchange(true)) std::_Exit(1);  // the report itself needed a thread
+  releaseMemoryReserve();
+  if (g_startingUp || !onMainThread()) {
+    writeReport(InitializationErrorsReport);
+    writeToStandardError(InitializationErrorsReport);
+    std::_Exit(1);
+  }
+  const std::vector<CallLine> calls = ownCallLines(captureStack(3));
+  const CallLine running = calls.empty() ? CallLine{"???", 0} : calls.front();
+  for (const std::string& piece :
+       unrecoverableReportPieces(running, ExhaustedMemoryNumber, ExhaustedMemoryDescription)) {
+    writeReport(piece);
+    writeToStandardError(piece);
+  }
+  std::_Exit(1);
+}
+
+// A drawing surface that could not be allocated: Qt goes on with a painter
+// that draws nothing, so the report waits for the event loop, with the
+// reserve given back at once for what runs until then.
+void reportSurfaceFailure() {
+  if (g_failing.exchange(true)) return;
+  releaseMemoryReserve();
+  if (g_startingUp || !onMainThread()) reportInitializationErrors();
+  g_surfaceFailedAt = captureStack(3);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] { reportExhaustedMemory(g_surfaceFailedAt); },
+      Qt::QueuedConnection);
+}
+
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (g_previous) g_previous(type, context, message);
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  // Qt reports a thread that could not be started as a critical message.
+  if (message.startsWith(QLatin1String("QThread::start: Thread creation error")))
+    reportThreadFailure();
+  if (message.startsWith(QLatin1String("QPainter::begin: Paint device returned engine == 0")))
+    reportSurfaceFailure();
+}
+
+}  // namespace
+
+void prepareQtResources() {
+  // The program's own work is all on the main thread: one heap arena is
+  // enough, and every further arena would reserve 64 MiB of address space.
+  mallopt(M_ARENA_MAX, 1);
+  pthread_attr_t attributes;
+  if (pthread_getattr_default_np(&attributes) == 0) {
+    pthread_attr_setstacksize(&attributes, ThreadStackSize);
+    pthread_setattr_default_np(&attributes);
+    pthread_attr_destroy(&attributes);
+  }
+  g_previous = qInstallMessageHandler(&onQtMessage);
+}
+
+void startQtThreads() {
+  // The first question to accessibility makes the platform's bridge, and
+  // with it the session-bus connection's thread; the first window would.
+  QAccessible::isActive();
+  // The raster painter splits large fills over the global pool and waits
+  // for them; one worker, made now and never retired, serves them all.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setMaxThreadCount(1);
+  pool->setExpiryTimeout(-1);
+  // The worker is made at once; waitForDone() would retire it again.
+  pool->start([] {});
+}
+
+void endQtStartUp() { g_startingUp = false; }

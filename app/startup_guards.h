@@ -1,0 +1,12 @@
+#pragma once
+
+// What start-up does around the application object so that no limit of
+// the system and no edge of the window system can hang the program or
+// leave anything behind (qt_resource_limits.h, session_leftovers.h,
+// window_system_watch.h).
+
+// Before the application object exists, after the default error handler.
+void prepareStartUp();
+
+// Right after the application object is set up.
+void finishStartUp();

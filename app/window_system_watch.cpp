@@ -1,0 +1,85 @@
+#include "window_system_watch.h"
+
+#include <signal.h>
+#include <unistd.h>
+#include <xcb/xproto.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QThread>
+#include <cstdlib>
+
+#include "call_stack.h"
+#include "gui_error.h"
+#include "report_file.h"
+#include "report_text.h"
+#include "tapplication.h"
+#include "tform.h"
+
+namespace {
+
+void onStartupTimeout(int) {
+  // Async-signal-safe: the report file's writing and write(2) only.
+  writeReport(InitializationErrorsReport);
+  (void)!write(STDERR_FILENO, InitializationErrorsReport.data(),
+               InitializationErrorsReport.size());
+  _exit(1);
+}
+
+// Ends the run as a close does when the main window's X window is
+// destroyed by someone else: Qt's own destruction comes only after Run.
+class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    const TForm* main = APPLICATION ? APPLICATION->mainForm() : nullptr;
+    if (main && main->internalWinId() == destroyed->window &&
+        QCoreApplication::instance()->thread()->loopLevel() > 0)
+      QCoreApplication::exit(0);
+    return false;
+  }
+};
+
+QtMessageHandler g_previous = nullptr;
+
+void reportLostConnection(const QString& message) {
+  ErrorRecord record;
+  record.genCode = GenGui;
+  record.subSystem = "GUI";
+  record.subCode = 6021;
+  record.severity = SeverityError;
+  record.description = guiErrorDescription(6021);
+  record.operation = message.toStdString();
+  const std::string text = buildReportText(record, ownCallLines(captureStack(2)));
+  writeReport(text);
+  (void)!write(STDERR_FILENO, text.data(), text.size());
+  std::_Exit(1);
+}
+
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (g_previous) g_previous(type, context, message);
+  // Qt's xcb platform ends the process right after this line.
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
+    reportLostConnection(message);
+}
+
+}  // namespace
+
+void armStartupWatchdog() {
+  struct sigaction action = {};
+  action.sa_handler = &onStartupTimeout;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  alarm(StartupWaitSeconds);
+}
+
+void watchWindowSystem() {
+  alarm(0);
+  signal(SIGALRM, SIG_DFL);
+  static MainWindowDestroyWatch destroyWatch;
+  QCoreApplication::instance()->installNativeEventFilter(&destroyWatch);
+  g_previous = qInstallMessageHandler(&onQtMessage);
+}

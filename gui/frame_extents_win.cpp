@@ -1,0 +1,6 @@
+#include <QWindow>
+
+#include "frame_extents.h"
+
+// Windows tells Qt its frame before the window is first shown.
+QMargins frameExtents(QWindow* window) { return window ? window->frameMargins() : QMargins(); }
