@@ -6,9 +6,11 @@
 //   begins (the build under the wait message, the handler of a header
 //   click, the handler of a key into eMesto): the address space is limited
 //   to what is in use and the heap's free room is taken, so that the step's
-//   own allocations fail. A key needs no memory beyond what its own
-//   temporaries free; the keys are followed by a close, so that the run
-//   either reports exhausted memory or ends as a close does.
+//   own allocations fail. A sort and a key need no memory beyond what
+//   their own temporaries free (the wait message's window is kept from
+//   the build); the click and the keys are followed by a close, so that
+//   the run either reports exhausted memory or ends as a close does. After
+//   the sort, "SORTED" or "UNSORTED" tells whether the rows are in order.
 // The shipped program has nothing of this.
 
 #include <sys/resource.h>
@@ -25,6 +27,8 @@
 #include <fstream>
 #include <string>
 
+#include "postal_directory.h"
+#include "sort_keys.h"
 #include "tfqel.h"
 #include "tlabelededit.h"
 #include "tstringgrid.h"
@@ -101,6 +105,13 @@ void actOnceShown() {
     window->sgSpisak->OnHeaderClick = [real](TStringGrid* sender, int column) {
       exhaustMemoryNow();
       real(sender, column);
+      // Read without allocating: the place names in the order sorted.
+      const Directory& rows = *APTTBROJ;
+      bool inOrder = true;
+      for (std::size_t n = 1; n < rows.size(); ++n)
+        if (textKeyLess(rows[n].field(2), rows[n - 1].field(2))) inOrder = false;
+      std::printf(inOrder ? "SORTED\n" : "UNSORTED\n");
+      std::fflush(stdout);
     };
     QWidget* sections = window->sgSpisak->header()->viewport();
     const QPoint at(window->sgSpisak->header()->sectionViewportPosition(1) + 5, 5);
@@ -108,6 +119,8 @@ void actOnceShown() {
       QCoreApplication::postEvent(
           sections, new QMouseEvent(type, at, sections->mapToGlobal(at), Qt::LeftButton,
                                     Qt::LeftButton, Qt::NoModifier));
+    // Then the user closes the window, with an event made while there is room.
+    QCoreApplication::postEvent(window, new QCloseEvent);
   } else if (seam() == "key") {
     auto real = window->eMesto->OnKeyDown;
     window->eMesto->OnKeyDown = [real](TLabeledEdit* sender, int& key) {
