@@ -6,9 +6,12 @@
 //   begins (the build under the wait message, the handler of a header
 //   click, the handler of a key into eMesto): the address space is limited
 //   to what is in use and the heap's free room is taken, so that the step's
-//   own allocations fail. A key needs no memory beyond what its own
-//   temporaries free; the keys are followed by a close, so that the run
-//   either reports exhausted memory or ends as a close does.
+//   own allocations fail. For the keys, exhaustion comes again at every
+//   key: a user types a name and takes it back with Backspace, over and
+//   over. The first key's own work (the grid following the row found)
+//   already needs memory; were it ever to do without, the edit's undo
+//   history would still have to grow. A close follows the last key, so that
+//   a run that never needs memory ends as a close does rather than waiting.
 // The shipped program has nothing of this.
 
 #include <sys/resource.h>
@@ -23,7 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "tfqel.h"
 #include "tlabelededit.h"
@@ -61,6 +66,23 @@ void exhaustMemoryNow() {
   if (!told) std::printf("EXHAUSTED\n");
   told = true;
   std::fflush(stdout);
+}
+
+// Takes what the heap has free, every block kept in a chain that lives on.
+// (exhaustMemoryNow's own loops keep no block, and the compiler drops them
+// as unused: they leave the heap's free room as it was.)
+void* g_taken = nullptr;
+
+void takeSize(std::size_t size) {
+  while (void* block = std::malloc(size)) {
+    *static_cast<void**>(block) = g_taken;
+    g_taken = block;
+  }
+}
+
+void takeFreeRoom() {
+  for (std::size_t size = 1 << 20; size > 4096; size /= 2) takeSize(size);
+  for (std::size_t size = 4096; size >= sizeof(void*); size -= 8) takeSize(size);
 }
 
 TFQEL* shownWindow() {
@@ -109,20 +131,37 @@ void actOnceShown() {
           sections, new QMouseEvent(type, at, sections->mapToGlobal(at), Qt::LeftButton,
                                     Qt::LeftButton, Qt::NoModifier));
   } else if (seam() == "key") {
+    // Every key is an edit, and the history keeps up to 256 of them: twice
+    // as many keys, the text never longer than the edit allows. The events
+    // are made now, while there is room; the close comes after the last key.
+    const QString name = QStringLiteral("novisad");
+    const int rounds = 2 * TLabeledEdit::UndoSteps / int(2 * name.size()) + 1;
+    auto keysLeft = std::make_shared<int>(rounds * 2 * int(name.size()));
+    auto close = std::make_shared<QCloseEvent*>(new QCloseEvent);
     auto real = window->eMesto->OnKeyDown;
-    window->eMesto->OnKeyDown = [real](TLabeledEdit* sender, int& key) {
-      exhaustMemoryNow();  // again at every key: each delivered event frees a little
-      std::printf("TYPED %s\n", qPrintable(sender->text()));
-      real(sender, key);
+    window->eMesto->OnKeyDown = [real, keysLeft, close, window](TLabeledEdit* sender, int& key) {
+      // Under a report's box the user's keys and the close go to the box, not
+      // to the main window: the keys posted here still come, and are swallowed.
+      const bool underBox = QApplication::activeModalWidget() != nullptr;
+      if (underBox) {
+        key = 0;
+      } else {
+        exhaustMemoryNow();  // again at every key: each delivered event frees a little
+        takeFreeRoom();
+        real(sender, key);
+      }
+      if (--*keysLeft == 0 && !underBox) QCoreApplication::postEvent(window, std::exchange(*close, nullptr));
     };
     window->eMesto->setFocus();
-    // The keys go on as a user types, so that the edit's text must grow.
-    for (const char* letter : {"n", "o", "v", "i", "s", "a", "d", "n", "o", "v", "i", "s", "a"})
-      QCoreApplication::postEvent(
-          window->eMesto, new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (letter[0] - 'a'),
-                                        Qt::NoModifier, QString::fromLatin1(letter)));
-    // Then the user closes the window, with an event made while there is room.
-    QCoreApplication::postEvent(window, new QCloseEvent);
+    for (int round = 0; round < rounds; ++round) {
+      for (QChar letter : name)
+        QCoreApplication::postEvent(window->eMesto,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (letter.unicode() - 'a'),
+                                                  Qt::NoModifier, QString(letter)));
+      for (int n = 0; n < name.size(); ++n)
+        QCoreApplication::postEvent(window->eMesto,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
+    }
   }
 }
 
