@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -14,12 +15,13 @@ namespace {
 
 // What the report needs: the look-up of the failing procedure in the
 // executable's line tables, then a box per piece with its fonts, icon and
-// window surface. Measured with the address space exhausted for real at the
-// build and at a sort: with 12 MiB the report came out whole each time, with
-// 6 to 10 MiB boxes were lost. The pages are mapped in memory, so that the
+// window surface. Measured with the address space exhausted for real and
+// the heap's free room taken, at the build, at a sort and at a key: with
+// 32 MiB the report came out whole each time, with 12 to 24 MiB the boxes
+// or the whole report were lost. The pages are mapped in memory, so that the
 // reserve holds memory and not only address space, and the whole of it is
 // given back to the system before the report begins.
-constexpr std::size_t ReserveSize = 12 * 1024 * 1024;
+constexpr std::size_t ReserveSize = 32 * 1024 * 1024;
 
 void* g_reserve = nullptr;
 bool g_reporting = false;
@@ -40,6 +42,15 @@ void installMemoryReserve() {
 void releaseMemoryReserve() noexcept {
   if (g_reserve) munmap(g_reserve, ReserveSize);
   g_reserve = nullptr;
+}
+
+bool memoryIsExhausted() noexcept {
+  constexpr std::size_t ProbeSize = 1024 * 1024;
+  if (!g_reserve) return false;
+  void* probe = mmap(nullptr, ProbeSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED) return errno == ENOMEM;
+  munmap(probe, ProbeSize);
+  return false;
 }
 
 void reportExhaustedMemory(const RawStack& stack) {

@@ -18,6 +18,10 @@ void installMemoryReserve();
 // Gives the reserve back to the system; does nothing the second time.
 void releaseMemoryReserve() noexcept;
 
+// Whether the system would give no more memory now: the reserve is still
+// held and a mapping of a megabyte is refused. Async-signal-safe.
+bool memoryIsExhausted() noexcept;
+
 // Frees the reserve, writes the report of exhausted memory piece by piece to
 // the report file and each piece but the line breaks to a box of its own,
 // naming the innermost of the program's procedures on `stack` (or "???"),
