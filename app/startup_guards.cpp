@@ -1,8 +1,48 @@
 #include "startup_guards.h"
 
+#include <QTimer>
+#include <QWidget>
+
+#include "memory_reserve.h"
 #include "qt_resource_limits.h"
 #include "session_leftovers.h"
+#include "tapplication.h"
+#include "tform.h"
 #include "window_system_watch.h"
+
+namespace {
+
+// Filling the memory reserve with pages costs some 9 ms of page faults: not
+// on the way to the main window's first paint, so done from the event loop
+// once that paint is over (the timer fires after the painted window is
+// flushed to the window system). A window that starts minimized is never
+// painted: the reserve is then filled a moment after start-up.
+class ReserveAfterFirstPaint : public QObject {
+ public:
+  ReserveAfterFirstPaint() {
+    QTimer::singleShot(LatestFill, this, &ReserveAfterFirstPaint::fill);
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->window() == APPLICATION->mainForm()) {
+      qApp->removeEventFilter(this);
+      QTimer::singleShot(0, this, &ReserveAfterFirstPaint::fill);
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int LatestFill = 2000;  // ms
+
+  void fill() {
+    makeMemoryReserveResident();
+    deleteLater();
+  }
+};
+
+}  // namespace
 
 void prepareStartUp() {
   prepareQtResources();
@@ -17,4 +57,5 @@ void finishStartUp() {
   removeRuntimeFolderLeftover();
   startQtThreads();
   endQtStartUp();
+  new ReserveAfterFirstPaint;  // parentless; deletes itself once the reserve is filled
 }

@@ -5,6 +5,7 @@
 #include <link.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/ucontext.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "crash_record.h"
+#include "memory_reserve.h"
 #include "report_file.h"
 #include "report_text.h"
 #include "thread_signal_stack.h"
@@ -140,7 +142,51 @@ bool runCrashReportTool(int signal, const char* record, std::size_t length) {
   return sent && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void onCrash(int signal, siginfo_t*, void*) {
+// A fault while the system gives no more memory is an allocation that
+// failed where nobody checked it (Qt's modules built without exceptions
+// write through the null pointer they got): it is the report of exhausted
+// memory that the user gets. The report runs on the faulting thread's own
+// stack, once the handler has returned into it.
+RawStack g_faultStack;
+
+[[noreturn]] void reportFaultOfExhaustedMemory() { reportExhaustedMemory(g_faultStack); }
+
+_Unwind_Reason_Code collectFaultAddress(_Unwind_Context* context, void* argument) {
+  auto& reached = *static_cast<bool*>(argument);
+  int beforeInstruction = 0;
+  const std::uintptr_t address = _Unwind_GetIPInfo(context, &beforeInstruction);
+  if (!reached) {
+    if (!beforeInstruction) return _URC_NO_REASON;
+    reached = true;
+  }
+  // Kept as return addresses are, one past the instruction.
+  g_faultStack.frames[g_faultStack.count++] =
+      reinterpret_cast<const void*>(address + (beforeInstruction ? 1 : 0));
+  return g_faultStack.count == g_faultStack.frames.size() ? _URC_END_OF_STACK : _URC_NO_REASON;
+}
+
+bool resumeInExhaustedMemoryReport(int signal, pid_t thread, void* context) {
+#if defined(__x86_64__)
+  // The boxes need the main thread.
+  if ((signal != SIGSEGV && signal != SIGBUS) || thread != g_pid || !memoryIsExhausted()) return false;
+  bool reached = false;
+  _Unwind_Backtrace(&collectFaultAddress, &reached);
+  auto& registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+  // Below the interrupted code's red zone, aligned as on entry to a
+  // function, with no return address to unwind into.
+  auto stack = static_cast<std::uintptr_t>(registers[REG_RSP]) - 128 - 4096;
+  stack = (stack & ~std::uintptr_t{15}) - 8;
+  *reinterpret_cast<std::uintptr_t*>(stack) = 0;
+  registers[REG_RSP] = static_cast<greg_t>(stack);
+  registers[REG_RIP] = reinterpret_cast<greg_t>(&reportFaultOfExhaustedMemory);
+  return true;
+#else
+  (void)signal, (void)thread, (void)context;
+  return false;
+#endif
+}
+
+void onCrash(int signal, siginfo_t*, void* context) {
   const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
   pid_t none = 0;
   if (!g_crashingThread.compare_exchange_strong(none, thread)) {
@@ -149,6 +195,7 @@ void onCrash(int signal, siginfo_t*, void*) {
     if (none == thread) _exit(crashExitCode(signal));
     for (;;) pause();
   }
+  if (resumeInExhaustedMemoryReport(signal, thread, context)) return;
   const std::string_view firstLine = crashFirstLine(signal);
   writeReport(firstLine);
   writeReport(LineBreak);

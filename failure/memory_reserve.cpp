@@ -7,6 +7,7 @@
 #endif
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #ifdef _WIN32
 #include <cstring>
@@ -21,14 +22,18 @@ namespace {
 
 // What the report needs: the look-up of the failing procedure in the
 // executable's line tables, then a box per piece with its fonts, icon and
-// window surface. Measured with the address space exhausted for real at the
-// build and at a sort: with 12 MiB the report came out whole each time, with
-// 6 to 10 MiB boxes were lost. The pages are mapped in memory, so that the
-// reserve holds memory and not only address space, and the whole of it is
-// given back to the system before the report begins.
+// window surface. Measured with the address space exhausted for real and
+// the heap's free room taken, at the build, at a sort and at a key: with
+// 12 MiB the report came out whole each time (27 runs of each), with 6 to
+// 10 MiB boxes were lost. The mapping holds the address space and the
+// commit charge from start-up on; its pages are made resident later, off the
+// way to the first paint, so that the reserve holds memory and not only
+// address space. The whole of it is given back to the system before the
+// report begins.
 constexpr std::size_t ReserveSize = 12 * 1024 * 1024;
 
 void* g_reserve = nullptr;
+bool g_resident = false;
 bool g_reporting = false;
 
 void onAllocationFailure() { reportExhaustedMemory(captureStack(1)); }
@@ -43,11 +48,21 @@ void installMemoryReserve() {
     if (pages) g_reserve = std::memset(pages, 1, ReserveSize);
 #else
     void* pages = mmap(nullptr, ReserveSize, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages != MAP_FAILED) g_reserve = pages;
 #endif
   }
   std::set_new_handler(&onAllocationFailure);
+}
+
+void makeMemoryReserveResident() noexcept {
+  if (!g_reserve || g_resident) return;
+  g_resident = true;
+  if (madvise(g_reserve, ReserveSize, MADV_POPULATE_WRITE) == 0 || errno != EINVAL) return;
+  // A kernel without MADV_POPULATE_WRITE (before Linux 5.14): one write a page.
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  volatile char* bytes = static_cast<char*>(g_reserve);
+  for (std::size_t at = 0; at < ReserveSize; at += page) bytes[at] = 0;
 }
 
 void releaseMemoryReserve() noexcept {
@@ -57,6 +72,15 @@ void releaseMemoryReserve() noexcept {
   if (g_reserve) munmap(g_reserve, ReserveSize);
 #endif
   g_reserve = nullptr;
+}
+
+bool memoryIsExhausted() noexcept {
+  constexpr std::size_t ProbeSize = 1024 * 1024;
+  if (!g_reserve) return false;
+  void* probe = mmap(nullptr, ProbeSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED) return errno == ENOMEM;
+  munmap(probe, ProbeSize);
+  return false;
 }
 
 void reportExhaustedMemory(const RawStack& stack) {

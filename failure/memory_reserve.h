@@ -11,12 +11,22 @@
 inline constexpr int ExhaustedMemoryNumber = 12;  // ENOMEM
 inline constexpr const char* ExhaustedMemoryDescription = "Memoria agotada";
 
-// Allocates the reserve and makes every failing operator new report
-// exhausted memory. Called once at start-up.
+// Maps the reserve (address space and commit charge, no pages yet) and makes
+// every failing operator new report exhausted memory. Called once at
+// start-up.
 void installMemoryReserve();
+
+// Makes the reserve's pages resident, so that it holds real memory; some
+// 9 ms of page faults, so called from the event loop once the main window is
+// on screen. Does nothing the second time or once the reserve is released.
+void makeMemoryReserveResident() noexcept;
 
 // Gives the reserve back to the system; does nothing the second time.
 void releaseMemoryReserve() noexcept;
+
+// Whether the system would give no more memory now: the reserve is still
+// held and a mapping of a megabyte is refused. Async-signal-safe.
+bool memoryIsExhausted() noexcept;
 
 // Frees the reserve, writes the report of exhausted memory piece by piece to
 // the report file and each piece but the line breaks to a box of its own,

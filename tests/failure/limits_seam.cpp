@@ -6,9 +6,13 @@
 //   begins (the build under the wait message, the handler of a header
 //   click, the handler of a key into eMesto): the address space is limited
 //   to what is in use and the heap's free room is taken, so that the step's
-//   own allocations fail. A key needs no memory beyond what its own
-//   temporaries free; the keys are followed by a close, so that the run
-//   either reports exhausted memory or ends as a close does.
+//   own allocations fail. A sort that ends is followed by a close made
+//   while there was room. For the keys, exhaustion comes again at every
+//   key: a user types a name and takes it back with Backspace, over and
+//   over. The first key's own work (the grid following the row found)
+//   already needs memory; were it ever to do without, the edit's undo
+//   history would still have to grow. A close follows the last key, so that
+//   a run that never needs memory ends as a close does rather than waiting.
 // The shipped program has nothing of this.
 
 #include <sys/resource.h>
@@ -23,7 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "tfqel.h"
 #include "tlabelededit.h"
@@ -44,19 +50,30 @@ long addressSpaceInUse() {
   return 0;
 }
 
+// Takes what the heap has free, every block kept in a chain that lives on
+// (blocks not kept would be dropped by the compiler as unused). Large blocks
+// first, then every small size, so that no free chunk of any of the heap's
+// size classes is left over. malloc(), not new, which would report.
+void* g_taken = nullptr;
+
+void takeSize(std::size_t size) {
+  while (void* block = std::malloc(size)) {
+    *static_cast<void**>(block) = g_taken;
+    g_taken = block;
+  }
+}
+
+void takeFreeRoom() {
+  for (std::size_t size = 1 << 20; size > 4096; size /= 2) takeSize(size);
+  for (std::size_t size = 4096; size >= sizeof(void*); size -= 8) takeSize(size);
+}
+
 // The address space is limited to what is mapped now, and what the heap
-// still has free is taken with malloc() (not new, which would report).
+// still has free is taken.
 void exhaustMemoryNow() {
   const rlimit limit{static_cast<rlim_t>(addressSpaceInUse()), RLIM_INFINITY};
   setrlimit(RLIMIT_AS, &limit);
-  // Large blocks first, then every small size, so that no free chunk of
-  // any of the heap's size classes is left over.
-  for (std::size_t size = 1 << 20; size > 4096; size /= 2)
-    while (std::malloc(size) != nullptr) {
-    }
-  for (std::size_t size = 4096; size >= 8; size -= 8)
-    while (std::malloc(size) != nullptr) {
-    }
+  takeFreeRoom();
   static bool told = false;
   if (!told) std::printf("EXHAUSTED\n");
   told = true;
@@ -97,10 +114,15 @@ void actOnceShown() {
   }
   // The handler runs out of memory as it starts: its own work fails.
   if (seam() == "sort") {
+    // The close that follows the sort is made now, while there is room, and
+    // posted only once the handler is done: posted at once, it would reach
+    // the main window under the report's boxes and end their loops.
+    auto close = std::make_shared<QCloseEvent*>(new QCloseEvent);
     auto real = window->sgSpisak->OnHeaderClick;
-    window->sgSpisak->OnHeaderClick = [real](TStringGrid* sender, int column) {
+    window->sgSpisak->OnHeaderClick = [real, close, window](TStringGrid* sender, int column) {
       exhaustMemoryNow();
       real(sender, column);
+      if (*close) QCoreApplication::postEvent(window, std::exchange(*close, nullptr));
     };
     QWidget* sections = window->sgSpisak->header()->viewport();
     const QPoint at(window->sgSpisak->header()->sectionViewportPosition(1) + 5, 5);
@@ -109,20 +131,36 @@ void actOnceShown() {
           sections, new QMouseEvent(type, at, sections->mapToGlobal(at), Qt::LeftButton,
                                     Qt::LeftButton, Qt::NoModifier));
   } else if (seam() == "key") {
+    // Every key is an edit, and the history keeps up to 256 of them: twice
+    // as many keys, the text never longer than the edit allows. The events
+    // are made now, while there is room; the close comes after the last key.
+    const QString name = QStringLiteral("novisad");
+    const int rounds = 2 * TLabeledEdit::UndoSteps / int(2 * name.size()) + 1;
+    auto keysLeft = std::make_shared<int>(rounds * 2 * int(name.size()));
+    auto close = std::make_shared<QCloseEvent*>(new QCloseEvent);
     auto real = window->eMesto->OnKeyDown;
-    window->eMesto->OnKeyDown = [real](TLabeledEdit* sender, int& key) {
-      exhaustMemoryNow();  // again at every key: each delivered event frees a little
-      std::printf("TYPED %s\n", qPrintable(sender->text()));
-      real(sender, key);
+    window->eMesto->OnKeyDown = [real, keysLeft, close, window](TLabeledEdit* sender, int& key) {
+      // Under a report's box the user's keys and the close go to the box, not
+      // to the main window: the keys posted here still come, and are swallowed.
+      const bool underBox = QApplication::activeModalWidget() != nullptr;
+      if (underBox) {
+        key = 0;
+      } else {
+        exhaustMemoryNow();  // again at every key: each delivered event frees a little
+        real(sender, key);
+      }
+      if (--*keysLeft == 0 && !underBox) QCoreApplication::postEvent(window, std::exchange(*close, nullptr));
     };
     window->eMesto->setFocus();
-    // The keys go on as a user types, so that the edit's text must grow.
-    for (const char* letter : {"n", "o", "v", "i", "s", "a", "d", "n", "o", "v", "i", "s", "a"})
-      QCoreApplication::postEvent(
-          window->eMesto, new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (letter[0] - 'a'),
-                                        Qt::NoModifier, QString::fromLatin1(letter)));
-    // Then the user closes the window, with an event made while there is room.
-    QCoreApplication::postEvent(window, new QCloseEvent);
+    for (int round = 0; round < rounds; ++round) {
+      for (QChar letter : name)
+        QCoreApplication::postEvent(window->eMesto,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (letter.unicode() - 'a'),
+                                                  Qt::NoModifier, QString(letter)));
+      for (int n = 0; n < name.size(); ++n)
+        QCoreApplication::postEvent(window->eMesto,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
+    }
   }
 }
 

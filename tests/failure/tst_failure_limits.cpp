@@ -191,29 +191,17 @@ class TestFailureLimits : public QObject {
     }
   }
 
-  // Real exhaustion just before a step: the report of exhausted memory in
-  // the file and in boxes, exit code 1.
+  // Real exhaustion just before a step (the build, a header click's sort,
+  // and every key of a long run of typing and Backspace into eMesto, whose
+  // undo history must grow): the report of exhausted memory in the file and
+  // in boxes, exit code 1.
   void realExhaustionIsReported_data() {
     QTest::addColumn<QString>("step");
     QTest::newRow("build") << "build";
     QTest::newRow("sort") << "sort";
+    QTest::newRow("key") << "key";
   }
 
-  // A key needs no more memory than its own temporaries free again: under
-  // real exhaustion at every key, the keys are either all handled (the
-  // edit holds them all, and the close that follows ends the run with
-  // code 0) or the report of exhausted memory ends it with code 1; it
-  // neither hangs nor crashes.
-  void realExhaustionAtKeys() {
-    Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
-    auto process = start({sandbox.program()}, {{"QT_QPA_PLATFORM", "offscreen"}, {"PBROJ_TEST_SEAM", "key"}});
-    const Outcome o = finish(*process, sandbox, 30000);
-    QVERIFY2(o.out.contains("EXHAUSTED"), qPrintable(describe(o)));
-    QVERIFY2(o.finished && !o.bySignal, qPrintable(describe(o)));
-    const bool handled = o.exitCode == 0 && o.out.contains("TYPED novisadnovis\n") && o.report == "<none>";
-    const bool reported = o.exitCode == 1 && o.report.endsWith("Error no recuperable 12: Memoria agotada\r\n");
-    QVERIFY2(handled || reported, qPrintable(describe(o)));
-  }
   void realExhaustionIsReported() {
     QFETCH(QString, step);
     Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
