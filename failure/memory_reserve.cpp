@@ -58,11 +58,13 @@ void installMemoryReserve() {
 void makeMemoryReserveResident() noexcept {
   if (!g_reserve || g_resident) return;
   g_resident = true;
+#ifndef _WIN32  // on Windows its pages were written when it was made
   if (madvise(g_reserve, ReserveSize, MADV_POPULATE_WRITE) == 0 || errno != EINVAL) return;
   // A kernel without MADV_POPULATE_WRITE (before Linux 5.14): one write a page.
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   volatile char* bytes = static_cast<char*>(g_reserve);
   for (std::size_t at = 0; at < ReserveSize; at += page) bytes[at] = 0;
+#endif
 }
 
 void releaseMemoryReserve() noexcept {
@@ -77,9 +79,16 @@ void releaseMemoryReserve() noexcept {
 bool memoryIsExhausted() noexcept {
   constexpr std::size_t ProbeSize = 1024 * 1024;
   if (!g_reserve) return false;
+#ifdef _WIN32
+  void* probe = VirtualAlloc(nullptr, ProbeSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (!probe) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ||
+                     GetLastError() == ERROR_COMMITMENT_LIMIT;
+  VirtualFree(probe, 0, MEM_RELEASE);
+#else
   void* probe = mmap(nullptr, ProbeSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (probe == MAP_FAILED) return errno == ENOMEM;
   munmap(probe, ProbeSize);
+#endif
   return false;
 }
 
