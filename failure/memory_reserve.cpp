@@ -24,13 +24,14 @@ namespace {
 // executable's line tables, then a box per piece with its fonts, icon and
 // window surface. Measured with the address space exhausted for real and
 // the heap's free room taken, at the build, at a sort and at a key: with
-// 12 MiB the report came out whole each time (27 runs of each), with 6 to
-// 10 MiB boxes were lost. The mapping holds the address space and the
+// 32 MiB the report came out whole each time, also on a loaded machine;
+// with 12 to 24 MiB it did on a quiet one, and on a loaded one its later
+// pieces were lost. The mapping holds the address space and the
 // commit charge from start-up on; its pages are made resident later, off the
 // way to the first paint, so that the reserve holds memory and not only
 // address space. The whole of it is given back to the system before the
 // report begins.
-constexpr std::size_t ReserveSize = 12 * 1024 * 1024;
+constexpr std::size_t ReserveSize = 32 * 1024 * 1024;
 
 void* g_reserve = nullptr;
 bool g_resident = false;
