@@ -21,8 +21,7 @@ namespace {
 void onStartupTimeout(int) {
   // Async-signal-safe: the report file's writing and write(2) only.
   writeReport(InitializationErrorsReport);
-  (void)!write(STDERR_FILENO, InitializationErrorsReport.data(),
-               InitializationErrorsReport.size());
+  (void)!write(STDERR_FILENO, InitializationErrorsReport.data(), InitializationErrorsReport.size());
   _exit(1);
 }
 

@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
     const QString fault = checker->check(step);
     if (!fault.isEmpty()) {
       ++breaks;
-      std::printf("break seed %llu event %ld: %s: %s\n", seed, event,
-                  qPrintable(step.description), qPrintable(fault));
+      std::printf("break seed %llu event %ld: %s: %s\n", seed, event, qPrintable(step.description),
+                  qPrintable(fault));
       checker.reset();
       recorder.reset();
       restoreStartupState(window);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kStartupMaxRatio = 1.5;       // against the empty window
+constexpr double kStartupMaxRatio = 1.5;        // against the empty window
 constexpr double kPlainStartupMaxRatio = 1.05;  // against the plain-Qt form
 constexpr double kClickMaxRatio = 1.5;          // against the plain-Qt form
 constexpr double kMemoryMaxExtraMiB = 6.0;
@@ -90,8 +90,8 @@ void printStartup(StartupFigures& byLabel) {
     timeLine("launch to the first paint's end, against the plain-Qt form", ours.paintEndMs,
              plain.paintEndMs, kPlainStartupMaxRatio);
     if (!ours.clickMs.empty() && !plain.clickMs.empty())
-      timeLine("header click to the end of the list's repaint, Xvfb", ours.clickMs,
-               plain.clickMs, kClickMaxRatio);
+      timeLine("header click to the end of the list's repaint, Xvfb", ours.clickMs, plain.clickMs,
+               kClickMaxRatio);
     memoryLine("  for comparison: the plain-Qt form's idle PSS", ours.pssKb, plain.pssKb, false);
   }
   if (!text.paintEndMs.empty()) {
@@ -99,11 +99,13 @@ void printStartup(StartupFigures& byLabel) {
              minimal.paintEndMs, 0);
     memoryLine("  for comparison: its idle RSS", text.rssKb, minimal.rssKb, false);
   }
-  std::printf("# start-up: medians of %zu runs of pbroj, %zu of qt-minimal, %zu of the plain form;"
-              " %d, %d and %d failed\n",
-              ours.paintEndMs.size(), minimal.paintEndMs.size(), plain.paintEndMs.size(),
-              ours.failed, minimal.failed, plain.failed);
+  std::printf(
+      "# start-up: medians of %zu runs of pbroj, %zu of qt-minimal, %zu of the plain form;"
+      " %d, %d and %d failed\n",
+      ours.paintEndMs.size(), minimal.paintEndMs.size(), plain.paintEndMs.size(), ours.failed,
+      minimal.failed, plain.failed);
   if (!plain.paintEndMs.empty())
-    std::printf("# header clicks: medians of %zu of pbroj and %zu of the plain form; %d and %d failed\n",
-                ours.clickMs.size(), plain.clickMs.size(), ours.failedClicks, plain.failedClicks);
+    std::printf(
+        "# header clicks: medians of %zu of pbroj and %zu of the plain form; %d and %d failed\n",
+        ours.clickMs.size(), plain.clickMs.size(), ours.failedClicks, plain.failedClicks);
 }

@@ -5,8 +5,8 @@
 #include <link.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/ucontext.h>
 #include <sys/syscall.h>
+#include <sys/ucontext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <unwind.h>
@@ -168,7 +168,8 @@ _Unwind_Reason_Code collectFaultAddress(_Unwind_Context* context, void* argument
 bool resumeInExhaustedMemoryReport(int signal, pid_t thread, void* context) {
 #if defined(__x86_64__)
   // The boxes need the main thread.
-  if ((signal != SIGSEGV && signal != SIGBUS) || thread != g_pid || !memoryIsExhausted()) return false;
+  if ((signal != SIGSEGV && signal != SIGBUS) || thread != g_pid || !memoryIsExhausted())
+    return false;
   bool reached = false;
   _Unwind_Backtrace(&collectFaultAddress, &reached);
   auto& registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;

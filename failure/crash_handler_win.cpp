@@ -116,8 +116,9 @@ bool runCrashReportTool(const char* record, std::size_t length) {
                                       0, nullptr, nullptr, &startup, &process);
   CloseHandle(readEnd);
   DWORD written = 0;
-  const bool sent = started && WriteFile(writeEnd, record, static_cast<DWORD>(length), &written,
-                                         nullptr) && written == length;
+  const bool sent = started &&
+                    WriteFile(writeEnd, record, static_cast<DWORD>(length), &written, nullptr) &&
+                    written == length;
   CloseHandle(writeEnd);
   if (!started) return false;
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -178,8 +179,8 @@ void installCrashHandler() {
   const std::wstring executable = ownModulePath();
   const std::size_t slash = executable.find_last_of(L"\\/");
   if (executable.empty() || slash == std::wstring::npos) return;
-  g_tool = executable.substr(0, slash + 1) +
-           wideFromUtf8(std::string(CrashReportToolName)) + L".exe";
+  g_tool =
+      executable.substr(0, slash + 1) + wideFromUtf8(std::string(CrashReportToolName)) + L".exe";
   g_commandLine = L"\"" + g_tool + L"\" \"" + executable + L"\"";
 
   const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));

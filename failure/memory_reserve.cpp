@@ -48,8 +48,8 @@ void installMemoryReserve() {
     void* pages = VirtualAlloc(nullptr, ReserveSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (pages) g_reserve = std::memset(pages, 1, ReserveSize);
 #else
-    void* pages = mmap(nullptr, ReserveSize, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* pages =
+        mmap(nullptr, ReserveSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages != MAP_FAILED) g_reserve = pages;
 #endif
   }
@@ -82,11 +82,12 @@ bool memoryIsExhausted() noexcept {
   if (!g_reserve) return false;
 #ifdef _WIN32
   void* probe = VirtualAlloc(nullptr, ProbeSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (!probe) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ||
-                     GetLastError() == ERROR_COMMITMENT_LIMIT;
+  if (!probe)
+    return GetLastError() == ERROR_NOT_ENOUGH_MEMORY || GetLastError() == ERROR_COMMITMENT_LIMIT;
   VirtualFree(probe, 0, MEM_RELEASE);
 #else
-  void* probe = mmap(nullptr, ProbeSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* probe =
+      mmap(nullptr, ProbeSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (probe == MAP_FAILED) return errno == ENOMEM;
   munmap(probe, ProbeSize);
 #endif

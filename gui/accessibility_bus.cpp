@@ -24,9 +24,9 @@ bool switchedOnForTheDesktop() {
   QDBusConnection session = QDBusConnection::sessionBus();
   if (!session.isConnected() || !session.interface()->isServiceRegistered(BusService)) return false;
   for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
-    QDBusMessage get = QDBusMessage::createMethodCall(BusService, QStringLiteral("/org/a11y/bus"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        BusService, QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.a11y.Status") << QString::fromLatin1(property);
     const QDBusMessage reply = session.call(get, QDBus::Block, JoiningTimeMs);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&

@@ -9,4 +9,3 @@
 // desktop has no assistive tools switched on or the platform offers no
 // accessibility; after two seconds at most. Input stays held back meanwhile.
 void joinAccessibilityBus();
-

@@ -1,5 +1,6 @@
 #include "frame_extents.h"
 
+#include <xcb/xcb.h>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <optional>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace {
 

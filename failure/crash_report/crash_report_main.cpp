@@ -24,8 +24,8 @@
 #include "report_text.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "wide_path.h"
 #endif

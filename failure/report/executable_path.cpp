@@ -1,7 +1,7 @@
 #include "executable_path.h"
 
-#include <limits.h>
 #include <errno.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/auxv.h>
 #include <unistd.h>

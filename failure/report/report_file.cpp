@@ -49,7 +49,8 @@ bool writeAll(int fd, std::string_view text) noexcept {
 void temporaryName(const char* path, char* buffer, std::size_t size) noexcept {
   char digits[24];
   int count = 0;
-  for (long pid = getpid(); pid > 0 && count < 23; pid /= 10) digits[count++] = char('0' + pid % 10);
+  for (long pid = getpid(); pid > 0 && count < 23; pid /= 10)
+    digits[count++] = char('0' + pid % 10);
   const std::size_t length = std::strlen(path);
   if (length + 6 + static_cast<std::size_t>(count) + 1 > size) {
     buffer[0] = '\0';

@@ -28,14 +28,14 @@ void TestPlatformChoice::chosen_data() {
       << QByteArray("xcb");
   QTest::newRow("Wayland without XWayland")
       << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
-  QTest::newRow("user chose wayland") << QByteArray("wayland") << QByteArray("wayland-0")
-                                      << QByteArray(":0") << QByteArray();
-  QTest::newRow("user chose offscreen") << QByteArray("offscreen") << QByteArray("wayland-0")
-                                        << QByteArray(":0") << QByteArray();
-  QTest::newRow("user chose a list") << QByteArray("wayland;xcb") << QByteArray("wayland-0")
-                                     << QByteArray(":0") << QByteArray();
-  QTest::newRow("no display at all") << QByteArray() << QByteArray() << QByteArray()
-                                     << QByteArray();
+  QTest::newRow("user chose wayland")
+      << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
+  QTest::newRow("user chose offscreen")
+      << QByteArray("offscreen") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
+  QTest::newRow("user chose a list")
+      << QByteArray("wayland;xcb") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
+  QTest::newRow("no display at all")
+      << QByteArray() << QByteArray() << QByteArray() << QByteArray();
 }
 
 void TestPlatformChoice::chosen() {
@@ -51,10 +51,10 @@ void TestPlatformChoice::appliedToEnvironment_data() {
   QTest::addColumn<QByteArray>("waylandDisplay");
   QTest::addColumn<QByteArray>("display");
   QTest::addColumn<QByteArray>("after");  // QT_QPA_PLATFORM afterwards, "-": unset
-  QTest::newRow("Wayland with XWayland") << QByteArray("-") << QByteArray("wayland-0")
-                                         << QByteArray(":0") << QByteArray("xcb");
-  QTest::newRow("set but empty counts as unset") << QByteArray("") << QByteArray("wayland-0")
-                                                 << QByteArray(":0") << QByteArray("xcb");
+  QTest::newRow("Wayland with XWayland")
+      << QByteArray("-") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb");
+  QTest::newRow("set but empty counts as unset")
+      << QByteArray("") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb");
   QTest::newRow("user's choice kept") << QByteArray("wayland") << QByteArray("wayland-0")
                                       << QByteArray(":0") << QByteArray("wayland");
   QTest::newRow("Wayland alone") << QByteArray("-") << QByteArray("wayland-0") << QByteArray("-")

@@ -149,24 +149,26 @@ void actOnceShown() {
         exhaustMemoryNow();  // again at every key: each delivered event frees a little
         real(sender, key);
       }
-      if (--*keysLeft == 0 && !underBox) QCoreApplication::postEvent(window, std::exchange(*close, nullptr));
+      if (--*keysLeft == 0 && !underBox)
+        QCoreApplication::postEvent(window, std::exchange(*close, nullptr));
     };
     window->eMesto->setFocus();
     for (int round = 0; round < rounds; ++round) {
       for (QChar letter : name)
-        QCoreApplication::postEvent(window->eMesto,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (letter.unicode() - 'a'),
-                                                  Qt::NoModifier, QString(letter)));
+        QCoreApplication::postEvent(
+            window->eMesto, new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (letter.unicode() - 'a'),
+                                          Qt::NoModifier, QString(letter)));
       for (int n = 0; n < name.size(); ++n)
-        QCoreApplication::postEvent(window->eMesto,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            window->eMesto, new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
     }
   }
 }
 
 void startSeam() {
   if (seam() == "build") qApp->installEventFilter(new WaitMessageWatch);
-  if (seam() == "shown" || seam() == "sort" || seam() == "key") QTimer::singleShot(0, &actOnceShown);
+  if (seam() == "shown" || seam() == "sort" || seam() == "key")
+    QTimer::singleShot(0, &actOnceShown);
 }
 
 }  // namespace

@@ -133,9 +133,7 @@ class TestFailureLimits : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY2(!m_server.display().isEmpty(), "Xvfb did not start");
-  }
+  void initTestCase() { QVERIFY2(!m_server.display().isEmpty(), "Xvfb did not start"); }
 
   // Every limit either lets the window show, or ends with a report and
   // exit code 1, or (before any of the program's code) with the loader's
@@ -172,7 +170,8 @@ class TestFailureLimits : public QObject {
                                 [resource, value, uid] {
                                   const rlimit limit{value, value};
                                   setrlimit(resource, &limit);
-                                  if (uid != 0 && (setgid(65534) != 0 || setuid(uid) != 0)) _exit(99);
+                                  if (uid != 0 && (setgid(65534) != 0 || setuid(uid) != 0))
+                                    _exit(99);
                                 }));
     }
     for (std::size_t n = 0; n < processes.size(); ++n) {
@@ -180,14 +179,19 @@ class TestFailureLimits : public QObject {
       const QString what = rows[int(n)].name + ": " + describe(o);
       QVERIFY2(o.finished && !o.bySignal, qPrintable(what));
       const bool shown = o.exitCode == 0 && o.out.contains("SHOWN");
-      const bool reported = o.exitCode == 1 && (o.report != "<none>" || o.err.contains("Initialization errors") ||
-                                                o.err.contains("Error no recuperable"));
-      const bool loader = o.exitCode == 127 && o.err.contains("error while loading shared libraries");
+      const bool reported =
+          o.exitCode == 1 && (o.report != "<none>" || o.err.contains("Initialization errors") ||
+                              o.err.contains("Error no recuperable"));
+      const bool loader =
+          o.exitCode == 127 && o.err.contains("error while loading shared libraries");
       QVERIFY2(shown || reported || loader, qPrintable(what));
       qInfo("%-14s %s", qPrintable(rows[int(n)].name),
-            shown ? "window shown" : loader ? "loader's message, exit 127"
-                  : qPrintable("reported, exit 1: " + QString::fromLatin1(
-                                   (o.report != "<none>" ? o.report : o.err).simplified().left(60))));
+            shown ? "window shown"
+            : loader
+                ? "loader's message, exit 127"
+                : qPrintable("reported, exit 1: " +
+                             QString::fromLatin1(
+                                 (o.report != "<none>" ? o.report : o.err).simplified().left(60))));
     }
   }
 
@@ -205,14 +209,17 @@ class TestFailureLimits : public QObject {
   void realExhaustionIsReported() {
     QFETCH(QString, step);
     Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
-    auto process = start({sandbox.program()}, {{"QT_QPA_PLATFORM", "offscreen"}, {"PBROJ_TEST_SEAM", step}});
+    auto process =
+        start({sandbox.program()}, {{"QT_QPA_PLATFORM", "offscreen"}, {"PBROJ_TEST_SEAM", step}});
     const Outcome o = finish(*process, sandbox, 30000);
     QVERIFY2(o.out.contains("EXHAUSTED"), qPrintable(describe(o)));
     QVERIFY2(o.finished && !o.bySignal && o.exitCode == 1, qPrintable(describe(o)));
-    QVERIFY2(o.report.startsWith("\r\n") && o.report.endsWith("Error no recuperable 12: Memoria agotada\r\n"),
+    QVERIFY2(o.report.startsWith("\r\n") &&
+                 o.report.endsWith("Error no recuperable 12: Memoria agotada\r\n"),
              qPrintable(describe(o)));
     const QByteArray boxOfDescription = "text=" + QByteArray("Memoria agotada").toHex();
-    QVERIFY2(o.out.contains("BOX name=errorBox") && o.out.contains(boxOfDescription), qPrintable(describe(o)));
+    QVERIFY2(o.out.contains("BOX name=errorBox") && o.out.contains(boxOfDescription),
+             qPrintable(describe(o)));
   }
 
   // An X server that takes the connection and never answers.
@@ -240,8 +247,10 @@ class TestFailureLimits : public QObject {
   // Another client destroys the main window: the run ends as for a close.
   void mainWindowDestroyedFromOutside() {
     Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
-    auto process = start({sandbox.program()}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", m_server.display()},
-                                               {"PBROJ_TEST_SEAM", "shown"}, {"PBROJ_TEST_KEEP", "1"}});
+    auto process = start({sandbox.program()}, {{"QT_QPA_PLATFORM", ""},
+                                               {"DISPLAY", m_server.display()},
+                                               {"PBROJ_TEST_SEAM", "shown"},
+                                               {"PBROJ_TEST_KEEP", "1"}});
     QByteArray line;
     QVERIFY2(waitForLine(*process, "SHOWN", &line, 20000), "the window was never shown");
     QVERIFY(destroyXWindow(m_server.display().toLatin1().constData(), line.mid(6).toULong()));
@@ -255,15 +264,18 @@ class TestFailureLimits : public QObject {
     XServer server;
     QVERIFY(!server.display().isEmpty());
     Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
-    auto process = start({sandbox.program()}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", server.display()},
-                                               {"PBROJ_TEST_SEAM", "shown"}, {"PBROJ_TEST_KEEP", "1"}});
+    auto process = start({sandbox.program()}, {{"QT_QPA_PLATFORM", ""},
+                                               {"DISPLAY", server.display()},
+                                               {"PBROJ_TEST_SEAM", "shown"},
+                                               {"PBROJ_TEST_KEEP", "1"}});
     QByteArray line;
     QVERIFY2(waitForLine(*process, "SHOWN", &line, 20000), "the window was never shown");
     server.stop();
     const Outcome o = finish(*process, sandbox, 15000);
     QVERIFY2(o.finished && o.exitCode == 1, qPrintable(describe(o)));
-    QVERIFY2(o.report.startsWith("Error GUI/6021  Out of system resources: The X11 connection broke"),
-             qPrintable(describe(o)));
+    QVERIFY2(
+        o.report.startsWith("Error GUI/6021  Out of system resources: The X11 connection broke"),
+        qPrintable(describe(o)));
     QVERIFY2(o.err.contains(o.report), qPrintable(describe(o)));
   }
 
@@ -273,25 +285,32 @@ class TestFailureLimits : public QObject {
     Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
     QTemporaryDir home;
     const QString trace = sandbox.path("trace.txt");
-    const QString runtimeFolder = QDir::tempPath() + "/runtime-" + qEnvironmentVariable("USER", "root");
+    const QString runtimeFolder =
+        QDir::tempPath() + "/runtime-" + qEnvironmentVariable("USER", "root");
     const bool runtimeFolderExisted = QFileInfo::exists(runtimeFolder);
-    auto process = start({"strace", "-f", "-e", "trace=file,process", "-o", trace, sandbox.program()},
-                         {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", m_server.display()},
-                          {"PBROJ_TEST_SEAM", "shown"}, {"DBUS_SESSION_BUS_ADDRESS", ""},
-                          {"XDG_RUNTIME_DIR", ""}, {"HOME", home.path()}});
+    auto process =
+        start({"strace", "-f", "-e", "trace=file,process", "-o", trace, sandbox.program()},
+              {{"QT_QPA_PLATFORM", ""},
+               {"DISPLAY", m_server.display()},
+               {"PBROJ_TEST_SEAM", "shown"},
+               {"DBUS_SESSION_BUS_ADDRESS", ""},
+               {"XDG_RUNTIME_DIR", ""},
+               {"HOME", home.path()}});
     const Outcome o = finish(*process, sandbox, 30000);
     QVERIFY2(o.finished && o.exitCode == 0 && o.out.contains("SHOWN"), qPrintable(describe(o)));
     QFile file(trace);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QStringList made;
     int programs = 0;
-    const QRegularExpression creates(
-        QStringLiteral("(O_CREAT.*|\\b(mkdir|mkdirat|rename|renameat2?|link|linkat|symlink|symlinkat|unlink|"
-                       "unlinkat|rmdir)\\(.*)= \\d+$"));
+    const QRegularExpression creates(QStringLiteral(
+        "(O_CREAT.*|\\b(mkdir|mkdirat|rename|renameat2?|link|linkat|symlink|symlinkat|unlink|"
+        "unlinkat|rmdir)\\(.*)= \\d+$"));
     for (const QByteArray& raw : file.readAll().split('\n')) {
       const QString line = QString::fromLatin1(raw);
-      if (line.contains(QLatin1String("execve(")) && !line.contains(QLatin1String("ENOENT"))) ++programs;
-      if (line.contains(QRegularExpression(QStringLiteral("\\b(fork|vfork)\\(|\\bclone3?\\((?!.*CLONE_THREAD)"))))
+      if (line.contains(QLatin1String("execve(")) && !line.contains(QLatin1String("ENOENT")))
+        ++programs;
+      if (line.contains(QRegularExpression(
+              QStringLiteral("\\b(fork|vfork)\\(|\\bclone3?\\((?!.*CLONE_THREAD)"))))
         made << line;
       // Removing the runtime folder Qt made is the program's own tidying.
       if (line.contains(creates) && !line.contains(QLatin1String("/runtime-"))) made << line;
@@ -299,19 +318,23 @@ class TestFailureLimits : public QObject {
     QCOMPARE(programs, 1);
     QVERIFY2(made.isEmpty(), qPrintable(made.join('\n')));
     QCOMPARE(QFileInfo::exists(runtimeFolder), runtimeFolderExisted);
-    QVERIFY(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+    QVERIFY(QDir(home.path())
+                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
+                .isEmpty());
   }
 
   // Started through the dynamic loader, the report goes beside the program.
   void reportBesideTheProgramThroughTheLoader() {
     Sandbox sandbox(QStringLiteral(FAILURE_CHILD));
     QVERIFY(!QFile::exists("/lib64/Error.txt"));
-    auto process = start({"/lib64/ld-linux-x86-64.so.2", sandbox.program(), "headless-gui6001"}, {});
+    auto process =
+        start({"/lib64/ld-linux-x86-64.so.2", sandbox.program(), "headless-gui6001"}, {});
     const Outcome o = finish(*process, sandbox, 20000);
     QVERIFY2(o.finished && o.exitCode == 1, qPrintable(describe(o)));
     QVERIFY2(o.report.startsWith("Error GUI/6001  Error de argumento"), qPrintable(describe(o)));
     QVERIFY(!QFile::exists("/lib64/Error.txt"));
-    QVERIFY(!QFile::exists(QFileInfo("/lib64/ld-linux-x86-64.so.2").canonicalPath() + "/Error.txt"));
+    QVERIFY(
+        !QFile::exists(QFileInfo("/lib64/ld-linux-x86-64.so.2").canonicalPath() + "/Error.txt"));
   }
 
   // A hard link named Error.txt: the report takes the name, the other
@@ -323,7 +346,8 @@ class TestFailureLimits : public QObject {
       QVERIFY(other.open(QIODevice::WriteOnly));
       other.write("keep me");
     }
-    QVERIFY(link(sandbox.path("other.txt").toLocal8Bit(), sandbox.path("Error.txt").toLocal8Bit()) == 0);
+    QVERIFY(link(sandbox.path("other.txt").toLocal8Bit(),
+                 sandbox.path("Error.txt").toLocal8Bit()) == 0);
     auto process = start({sandbox.program(), "headless-gui6001"}, {});
     const Outcome o = finish(*process, sandbox, 20000);
     QVERIFY2(o.finished && o.exitCode == 1, qPrintable(describe(o)));
@@ -335,8 +359,15 @@ class TestFailureLimits : public QObject {
   // mix of both.
   void twoFailingAtOnceDoNotInterleave() {
     Sandbox sandbox(QStringLiteral(FAILURE_CHILD));
-    const QStringList arguments = {sandbox.program(), "headless-record", "GUI", "6003", "2",
-                                   QString(100000, QLatin1Char('x')), "", "", "0"};
+    const QStringList arguments = {sandbox.program(),
+                                   "headless-record",
+                                   "GUI",
+                                   "6003",
+                                   "2",
+                                   QString(100000, QLatin1Char('x')),
+                                   "",
+                                   "",
+                                   "0"};
     auto alone = start(arguments, {});
     const QByteArray expected = finish(*alone, sandbox, 20000).report;
     QVERIFY(expected.size() > 100000);
@@ -346,7 +377,9 @@ class TestFailureLimits : public QObject {
       finish(*first, sandbox, 20000);
       const Outcome o = finish(*second, sandbox, 20000);
       QVERIFY2(o.report == expected, qPrintable(QStringLiteral("round %1: %2 bytes, not %3")
-                                                   .arg(round).arg(o.report.size()).arg(expected.size())));
+                                                    .arg(round)
+                                                    .arg(o.report.size())
+                                                    .arg(expected.size())));
     }
   }
 

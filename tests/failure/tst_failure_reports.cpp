@@ -155,10 +155,10 @@ void verifyErrorBox(const Box& box, const QByteArray& text) {
 
 QByteArray gui6001Report() {
   return "Error GUI/6001  Error de argumento: TStringGrid.Row\r\n" +
-         calledFrom(
-             {{"raiseGuiError", markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
-              {"failGui6001", at("failGui6001")},
-              {"MAIN", at("MAIN")}});
+         calledFrom({{"raiseGuiError",
+                      markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
+                     {"failGui6001", at("failGui6001")},
+                     {"MAIN", at("MAIN")}});
 }
 
 }  // namespace
@@ -249,13 +249,13 @@ class TestFailureReports : public QObject {
     const Run run = runChild(sandbox, {"header"});
     const QByteArray expected =
         "Error GUI/6002  Error de rango: column 2\r\n" +
-        calledFrom(
-            {{"raiseGuiError", markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
-             {"sgSpisakOnHeaderClick", at("sgSpisakOnHeaderClick")},
-             {"ChildApplication::notify", at("notify")},
-             {"runMainWindow", at("runMainWindow")},
-             {"failInHeaderClick", at("failInHeaderClick")},
-             {"MAIN", at("MAIN")}});
+        calledFrom({{"raiseGuiError",
+                     markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
+                    {"sgSpisakOnHeaderClick", at("sgSpisakOnHeaderClick")},
+                    {"ChildApplication::notify", at("notify")},
+                    {"runMainWindow", at("runMainWindow")},
+                    {"failInHeaderClick", at("failInHeaderClick")},
+                    {"MAIN", at("MAIN")}});
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);

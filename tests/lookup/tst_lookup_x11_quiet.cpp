@@ -85,7 +85,8 @@ void TestLookupX11Quiet::initTestCase() {
   QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
-TLabeledEdit* TestLookupX11Quiet::prepare(const QString& edit, const QString& before, bool selectAll) {
+TLabeledEdit* TestLookupX11Quiet::prepare(const QString& edit, const QString& before,
+                                          bool selectAll) {
   auto* target = m_window->findChild<TLabeledEdit*>(edit);
   if (!target) return nullptr;
   target->setFocus(Qt::OtherFocusReason);
@@ -102,10 +103,10 @@ void TestLookupX11Quiet::press(TLabeledEdit* edit, const QString& keys, int last
   QTRY_COMPARE(QApplication::focusWidget(), edit);
   ReleaseCounter released(edit, last);
   QProcess xdotool;
-  xdotool.start(QStringLiteral("xdotool"),
-                QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                            QStringLiteral("30")} +
-                    keys.split(QLatin1Char(' ')));
+  xdotool.start(
+      QStringLiteral("xdotool"),
+      QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
+          keys.split(QLatin1Char(' ')));
   QVERIFY(xdotool.waitForFinished(10000));
   QCOMPARE(xdotool.exitCode(), 0);
   QTRY_COMPARE(released.count(), 1);
@@ -129,20 +130,18 @@ void TestLookupX11Quiet::realPaste_data() {
   QTest::addColumn<QString>("keys");
   QTest::addColumn<QString>("after");
   QTest::addColumn<QString>("selectedAfter");
-  QTest::newRow("word into the postal number")
-      << "ePBroj"
-      << "0"
-      << "novi"
-      << "ctrl+v"
-      << "0"
-      << "0";
-  QTest::newRow("digits and a letter into the postal number")
-      << "ePBroj"
-      << "0"
-      << "12a"
-      << "shift+Insert"
-      << "0"
-      << "0";
+  QTest::newRow("word into the postal number") << "ePBroj"
+                                               << "0"
+                                               << "novi"
+                                               << "ctrl+v"
+                                               << "0"
+                                               << "0";
+  QTest::newRow("digits and a letter into the postal number") << "ePBroj"
+                                                              << "0"
+                                                              << "12a"
+                                                              << "shift+Insert"
+                                                              << "0"
+                                                              << "0";
   QTest::newRow("digits into the postal number") << "ePBroj"
                                                  << "0"
                                                  << "2110199"

@@ -36,8 +36,8 @@ bool clickAt(QWidget* widget, const QPoint& point) {
     return true;
   }
   const QPoint global = widget->mapToGlobal(point);
-  return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                  QStringLiteral("click"), QStringLiteral("1")});
+  return xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                  QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // Records where the keyboard focus is when a wait message comes up.

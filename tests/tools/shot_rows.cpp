@@ -7,8 +7,8 @@
 //   selected row, whatever colour the platform gives a selection.
 // Exit code: 0 done (even with no band), 2 unreadable file.
 
-#include <QHash>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <cstdio>
 
@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
-  const QImage image = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
+  const QImage image =
+      QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
   if (image.isNull()) return 2;
   const QRgb white = qRgb(255, 255, 255);
   int top = 0;

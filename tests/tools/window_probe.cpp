@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
   }
   const bool shot = argc == 4 && std::strcmp(argv[1], "shot") == 0;
   const bool wm = argc == 2 && std::strcmp(argv[1], "wm") == 0;
-  const bool other = argc == 3 && (std::strcmp(argv[1], "geometry") == 0 ||
-                                   std::strcmp(argv[1], "frame") == 0 ||
-                                   std::strcmp(argv[1], "icon") == 0);
+  const bool other =
+      argc == 3 && (std::strcmp(argv[1], "geometry") == 0 || std::strcmp(argv[1], "frame") == 0 ||
+                    std::strcmp(argv[1], "icon") == 0);
   if (!shot && !wm && !other) {
     std::fprintf(stderr,
                  "usage: window-probe [--wait SECONDS] geometry|frame|icon TITLE | shot TITLE "
@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
     return found;
   }
   const bool byId = std::strncmp(argv[2], "id:", 3) == 0;
-  const Window window =
-      byId ? Window(std::strtoul(argv[2] + 3, nullptr, 0)) : waitForWindow(display, argv[2], waitSeconds);
+  const Window window = byId ? Window(std::strtoul(argv[2] + 3, nullptr, 0))
+                             : waitForWindow(display, argv[2], waitSeconds);
   int result = 1;
   if (window == None) {
     std::fprintf(stderr, "window-probe: no window titled \"%s\"\n", argv[2]);

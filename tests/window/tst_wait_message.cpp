@@ -189,7 +189,8 @@ void TestWaitMessage::iconWholeAtTenTen() {
       const QColor want = expected.pixelColor(x, y);
       const QColor got = shot.pixelColor(10 + x, 10 + y);
       if (std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) +
-              std::abs(want.blue() - got.blue()) > 12)
+              std::abs(want.blue() - got.blue()) >
+          12)
         ++wrong;
     }
   QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels of the icon differ").arg(wrong)));
