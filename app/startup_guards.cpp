@@ -12,11 +12,12 @@
 
 namespace {
 
-// Filling the memory reserve with pages costs some 9 ms of page faults: not
-// on the way to the main window's first paint, so done from the event loop
-// once that paint is over (the timer fires after the painted window is
-// flushed to the window system). A window that starts minimized is never
-// painted: the reserve is then filled a moment after start-up.
+// Filling the memory reserve with pages costs page faults (some 9 ms for
+// 12 MiB on these machines, more for the reserve's 32 MiB): not on the way
+// to the main window's first paint, so done from the event loop once that
+// paint is over (the timer fires after the painted window is flushed to the
+// window system). A window that starts minimized is never painted: the
+// reserve is then filled a moment after start-up.
 class ReserveAfterFirstPaint : public QObject {
  public:
   ReserveAfterFirstPaint() {
