@@ -24,8 +24,9 @@
 #include "report_text.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include "wide_path.h"
 #endif

@@ -19,7 +19,16 @@ new_prefix qt-tests fonts
   WINEPATH="$(windows_path "$PBROJ_WINDOWS_QT/bin");$(windows_path "$runtime")"
   WINEPATH+=";$(windows_path /usr/x86_64-w64-mingw32/lib)"
   export WINEPATH
+  # All Wine programs share one X display, and without a window manager
+  # Wine gives the focus to one window of the display at a time: programs
+  # that wait for their window to become active, or move the focus, would
+  # take it from each other. They run one at a time, after the others.
+  focused=$(grep -rlE 'qWaitForWindowActive|showActive\(' "$root/tests" --include='tst_*.cpp' |
+    xargs -n1 basename | sed 's/\.cpp$//' | paste -sd'|')
   ctest --test-dir "$build" -j"${PBROJ_JOBS:-6}" --timeout 300 --output-on-failure \
-    >"$tmp/ctest.log" 2>&1
-) && pass "QtTest suite under Wine: $(grep -E 'tests passed' "$tmp/ctest.log")" ||
+    -E "^($focused)\$" >"$tmp/ctest.log" 2>&1
+  first=$?
+  ctest --test-dir "$build" -j1 --timeout 300 --output-on-failure \
+    -R "^($focused)\$" >>"$tmp/ctest.log" 2>&1 && [ "$first" -eq 0 ]
+) && pass "QtTest suite under Wine: $(grep -E 'tests passed' "$tmp/ctest.log" | paste -sd' ')" ||
   { cat "$tmp/ctest.log"; fail "QtTest suite under Wine"; }
