@@ -5,7 +5,8 @@
 // is put back to its start-up state and the run goes on with the same
 // random stream. Not part of the test command; scripts/soak-long runs it in
 // shards. Usage: pbroj_soak_long SEED EVENTS
-// Output: one line per tenth, "tenth N events E breaks B rss_kib R", then
+// Output: one line per tenth, "tenth N events E breaks B rss_kib R heap_kib
+// H" (H: what the C heap holds allocated, apart from what it keeps free), then
 // "done events E breaks B rss_first_kib F rss_last_kib L growth_percent G".
 
 #include <malloc.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <memory>
 
+#include "application_policy.h"
 #include "postal_directory.h"
 #include "soak_checker.h"
 #include "soak_driver.h"
@@ -37,6 +39,11 @@ long residentKiB() {
   long resident = 0;
   if (!(statm >> pages >> resident)) return 0;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long heapInUseKiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 // The same state at every sample: design sizes, free heap pages returned.
@@ -62,6 +69,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   TApplication application(argc, argv);
+  // The program's own font, style, pixmap-cache bound and accessible
+  // interfaces, as main() sets them: without them the style's drawings fill
+  // Qt's default 10 MB cache in the first hundred thousand events.
+  applyApplicationPolicy();
   dropRaiseWarnings();
   TFQEL* window = nullptr;  // owned by the application
   APPLICATION->CreateForm(window);
@@ -95,8 +106,8 @@ int main(int argc, char** argv) {
       settle(window);
       last = residentKiB();
       if (first == 0) first = last;
-      std::printf("tenth %ld events %ld breaks %ld rss_kib %ld\n", event / (events / kTenths),
-                  event, breaks, last);
+      std::printf("tenth %ld events %ld breaks %ld rss_kib %ld heap_kib %ld\n",
+                  event / (events / kTenths), event, breaks, last, heapInUseKiB());
       std::fflush(stdout);
     }
   }
