@@ -9,16 +9,13 @@
 // H" (H: what the C heap holds allocated, apart from what it keeps free), then
 // "done events E breaks B rss_first_kib F rss_last_kib L growth_percent G".
 
-#include <malloc.h>
-#include <unistd.h>
-
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "application_policy.h"
+#include "memory_sample.h"
 #include "postal_directory.h"
 #include "soak_checker.h"
 #include "soak_driver.h"
@@ -31,29 +28,7 @@
 
 namespace {
 
-constexpr int kTenths = 10;
-
-long residentKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  if (!(statm >> pages >> resident)) return 0;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long heapInUseKiB() {
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
-}
-
-// The same state at every sample: design sizes, free heap pages returned.
-void settle(TFQEL* window) {
-  window->showNormal();
-  window->resize(544, 276);
-  window->sgSpisak->SetBounds(8, 56, 537, 193);
-  QCoreApplication::processEvents();
-  malloc_trim(0);
-}
+constexpr int Tenths = 10;
 
 }  // namespace
 
@@ -64,8 +39,8 @@ int main(int argc, char** argv) {
   }
   const unsigned long long seed = std::strtoull(argv[1], nullptr, 10);
   const long events = std::strtol(argv[2], nullptr, 10);
-  if (events < kTenths) {
-    std::fprintf(stderr, "pbroj_soak_long: EVENTS must be at least %d\n", kTenths);
+  if (events < Tenths) {
+    std::fprintf(stderr, "pbroj_soak_long: EVENTS must be at least %d\n", Tenths);
     return 2;
   }
   TApplication application(argc, argv);
@@ -102,12 +77,12 @@ int main(int argc, char** argv) {
       recorder = std::make_unique<SoakRecorder>(window);
       checker = std::make_unique<SoakChecker>(window, reference, *recorder);
     }
-    if (event % (events / kTenths) == 0) {
+    if (event % (events / Tenths) == 0) {
       settle(window);
       last = residentKiB();
       if (first == 0) first = last;
       std::printf("tenth %ld events %ld breaks %ld rss_kib %ld heap_kib %ld\n",
-                  event / (events / kTenths), event, breaks, last, heapInUseKiB());
+                  event / (events / Tenths), event, breaks, last, heapInUseKiB());
       std::fflush(stdout);
     }
   }

@@ -14,16 +14,14 @@
 // afresh every 256 changes, still costs. Run: bench/pbroj_bench_soak_memory
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <QPixmapCache>
 #include <QTest>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "application_policy.h"
+#include "memory_sample.h"
 #include "postal_directory.h"
 #include "soak_checker.h"
 #include "soak_driver.h"
@@ -37,37 +35,10 @@
 
 namespace {
 
-constexpr int kEvents = 100000;
-constexpr int kTenths = 10;
+constexpr int Events = 100000;
+constexpr int Tenths = 10;
 
 TFQEL* g_window = nullptr;  // owned by the application
-
-// The resident set size of this process in KiB, from /proc/self/statm; 0
-// when it cannot be read.
-long residentKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  if (!(statm >> pages >> resident)) return 0;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The bytes the program holds from the C heap, in KiB: what is allocated and
-// not yet freed, whether in the main heap or mapped on its own.
-long heapInUseKiB() {
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
-}
-
-// Brings the window to one fixed state and gives free heap pages back, so
-// that samples taken at different points of a run compare.
-void settle() {
-  g_window->showNormal();
-  g_window->resize(544, 276);
-  g_window->sgSpisak->SetBounds(8, 56, 537, 193);
-  QCoreApplication::processEvents();
-  malloc_trim(0);
-}
 
 // Drops the three edits' undo histories; the texts stay as they are.
 void dropUndoHistories() {
@@ -93,16 +64,16 @@ void soakResidentMemory(benchmark::State& state) {
     SoakRecorder recorder(g_window);
     SoakChecker checker(g_window, reference, recorder);
     SoakDriver driver(g_window, 20261218);
-    for (int event = 1; event <= kEvents; ++event) {
+    for (int event = 1; event <= Events; ++event) {
       const SoakStep step = driver.step();
       const QString fault = checker.check(step);
       if (!fault.isEmpty()) {
         state.SkipWithError(qPrintable(QStringLiteral("event %1: %2").arg(event).arg(fault)));
         return;
       }
-      if (event % (kEvents / kTenths) == 0) {
+      if (event % (Events / Tenths) == 0) {
         if (state.range(0) == 2) dropUndoHistories();
-        settle();
+        settle(g_window);
         tenths.push_back(residentKiB());
         heapTenths.push_back(heapInUseKiB());
       }
@@ -138,13 +109,13 @@ void editUndoHistory(benchmark::State& state) {
         QTest::keyClick(edit, Qt::Key_Backspace);
       else
         QTest::keyClick(edit, char('a' + stroke % 26));
-      if (stroke == kStrokes / kTenths) {
-        settle();
+      if (stroke == kStrokes / Tenths) {
+        settle(g_window);
         afterTenth = heapInUseKiB();
       }
     }
   }
-  settle();
+  settle(g_window);
   const long last = heapInUseKiB();
   state.counters["heap_first_tenth_KiB"] = afterTenth;
   state.counters["heap_last_KiB"] = last;
