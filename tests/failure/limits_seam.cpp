@@ -31,6 +31,7 @@
 #include <string>
 #include <utility>
 
+#include "seam_clicks.h"
 #include "tfqel.h"
 #include "tlabelededit.h"
 #include "tstringgrid.h"
@@ -124,12 +125,7 @@ void actOnceShown() {
       real(sender, column);
       if (*close) QCoreApplication::postEvent(window, std::exchange(*close, nullptr));
     };
-    QWidget* sections = window->sgSpisak->header()->viewport();
-    const QPoint at(window->sgSpisak->header()->sectionViewportPosition(1) + 5, 5);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-      QCoreApplication::postEvent(
-          sections, new QMouseEvent(type, at, sections->mapToGlobal(at), Qt::LeftButton,
-                                    Qt::LeftButton, Qt::NoModifier));
+    postHeaderClick(window->sgSpisak, 1);
   } else if (seam() == "key") {
     // Every key is an edit, and the history keeps up to 256 of them: twice
     // as many keys, the text never longer than the edit allows. The events

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "seam_clicks.h"
 #include "tfqel.h"
 #include "tlabelededit.h"
 #include "tstringgrid.h"
@@ -42,12 +43,7 @@ void injectOnceShown() {
       real(sender, column);
       failInHandler("header click");
     };
-    QWidget* sections = window->sgSpisak->header()->viewport();
-    const QPoint at(window->sgSpisak->header()->sectionViewportPosition(1) + 5, 5);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-      QCoreApplication::postEvent(
-          sections, new QMouseEvent(type, at, sections->mapToGlobal(at), Qt::LeftButton,
-                                    Qt::LeftButton, Qt::NoModifier));
+    postHeaderClick(window->sgSpisak, 1);
   } else {
     auto real = window->eMesto->OnKeyDown;
     const bool abort = qgetenv("PBROJ_TEST_FAIL") == "abort";
