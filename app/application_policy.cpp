@@ -29,10 +29,13 @@ void applyApplicationPolicy() {
   // list without the focus is all but white on white.
   QApplication::setPalette(QApplication::style()->standardPalette());
 #endif
-  // The style keeps its drawings for reuse, one per size drawn, up to 10 MB
-  // by default; a window of this size needs a small part of that, and a
-  // long session of resizing would otherwise only grow the cache.
-  QPixmapCache::setCacheLimit(512);  // KiB
+  // No pixmap cache. The style would keep its drawings there for reuse, one
+  // per size and state drawn, but Qt 6.4's cache keeps the name of every
+  // drawing it has dropped to stay within its limit until that same name is
+  // asked for again, so a long session of resizing and clicking grows it
+  // without end, whatever the limit. With no room every drawing is refused,
+  // name and all; what it would save is a few small gradients per paint.
+  QPixmapCache::setCacheLimit(0);
   // What assistive tools meet: the form as a frame, the status bar as one,
   // the list as a table and the wait message as a notification.
   installAccessibleRoles();

@@ -6,12 +6,13 @@
 // same state: the window and grid at their design sizes and the heap's
 // free pages given back, so that neither the window's current size nor
 // the allocator's spare pages count as growth. The run is made three
-// times: with Qt's pixmap cache as the program sets it (512 KiB of the
-// style's drawings, one per size drawn; Qt's own default is 10 MB), with
-// that cache off, and with the cache off and the edits' undo histories
-// dropped at each sample, which leaves what the program holds beyond the
-// two. A last figure shows what the undo history, which the edits start
-// afresh every 256 changes, still costs. Run: bench/pbroj_bench_soak_memory
+// times: as the program runs, with no pixmap cache; with the style's
+// drawings kept in a 512 KiB pixmap cache, which shows why the program
+// keeps none (Qt 6.4's cache keeps the name of every drawing it drops);
+// and as the program runs with the edits' undo histories dropped at each
+// sample, which leaves what the program holds beyond them. A last figure
+// shows what the undo history, which the edits start afresh every 256
+// changes, still costs. Run: bench/pbroj_bench_soak_memory
 
 #include <benchmark/benchmark.h>
 
@@ -49,12 +50,12 @@ void dropUndoHistories() {
   }
 }
 
-// Argument 1: the pixmap cache as the program sets it; 0: the cache off; 2: the cache
-// off and the edits' undo histories dropped at every sample, which leaves
-// out the two stores that grow with use (see editUndoHistory).
+// Argument 1: as the program runs, with no pixmap cache; 0: with a 512 KiB
+// pixmap cache; 2: as the program runs, the edits' undo histories dropped at
+// every sample (see editUndoHistory).
 void soakResidentMemory(benchmark::State& state) {
   const int pixmapCacheLimit = QPixmapCache::cacheLimit();
-  if (state.range(0) != 1) QPixmapCache::setCacheLimit(0);
+  if (state.range(0) == 0) QPixmapCache::setCacheLimit(512);  // KiB
   QPixmapCache::clear();
   const SoakReference reference(*APTTBROJ);
   std::vector<long> tenths;
