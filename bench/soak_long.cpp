@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   TApplication application(argc, argv);
-  // The program's own font, style, pixmap-cache bound and accessible
-  // interfaces, as main() sets them: without them the style's drawings fill
-  // Qt's default 10 MB cache in the first hundred thousand events.
+  // The program's own font, style, accessible interfaces and its lack of a
+  // pixmap cache, as main() sets them: with Qt's default 10 MB cache the
+  // style's drawings fill it in the first hundred thousand events.
   applyApplicationPolicy();
   dropRaiseWarnings();
   TFQEL* window = nullptr;  // owned by the application
@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  std::printf("done events %ld breaks %ld rss_first_kib %ld rss_last_kib %ld growth_percent %.2f\n",
-              events, breaks, first, last, first > 0 ? 100.0 * (last - first) / first : 0.0);
+  // The growth with a decimal point whatever the locale's: Qt's number
+  // formatting is the C locale's.
+  const double growth = first > 0 ? 100.0 * (last - first) / first : 0.0;
+  std::printf("done events %ld breaks %ld rss_first_kib %ld rss_last_kib %ld growth_percent %s\n",
+              events, breaks, first, last, qPrintable(QString::number(growth, 'f', 2)));
   return breaks == 0 ? 0 : 1;
 }
