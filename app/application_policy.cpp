@@ -32,9 +32,10 @@ void applyApplicationPolicy() {
   // No pixmap cache. The style would keep its drawings there for reuse, one
   // per size and state drawn, but Qt 6.4's cache keeps the name of every
   // drawing it has dropped to stay within its limit until that same name is
-  // asked for again, so a long session of resizing and clicking grows it
-  // without end, whatever the limit. With no room every drawing is refused,
-  // name and all; what it would save is a few small gradients per paint.
+  // asked for again, so a long session of resizing and clicking, which
+  // draws at ever new sizes, keeps growing it whatever the limit. With no
+  // room every drawing is refused, name and all; what the cache would save
+  // is a few small gradients per paint.
   QPixmapCache::setCacheLimit(0);
   // What assistive tools meet: the form as a frame, the status bar as one,
   // the list as a table and the wait message as a notification.
