@@ -2,37 +2,18 @@
 // names and lines from the executable's DWARF line tables through
 // libbacktrace, which reads PE files.
 
-#include <backtrace.h>
 #include <windows.h>
 
-#include <boost/core/demangle.hpp>
 #include <cstdint>
 #include <string>
 
+#include "backtrace_call_line.h"
 #include "call_stack.h"
 #include "pe_image.h"
 #include "procedure_names.h"
 #include "wide_path.h"
 
 namespace {
-
-struct Place {
-  std::string file;
-  std::string function;
-  int line = 0;
-};
-
-void ignoreError(void*, const char*, int) {}
-
-// Called innermost inlined function first; the last call names the function
-// the code was compiled into, which is the procedure that is reported.
-int keepOutermost(void* data, std::uintptr_t, const char* file, int line, const char* function) {
-  auto& place = *static_cast<Place*>(data);
-  place.file = file ? file : "";
-  place.function = function ? function : "";
-  place.line = line;
-  return 0;
-}
 
 // The running executable: where it lies in memory, where its debug
 // information expects it, and libbacktrace's state for its file.
@@ -59,7 +40,7 @@ OwnImage& ownImage() {
   }();
   // Made here, once the image's fields have their final place.
   if (!image.state && image.preferred != 0 && !image.file.empty())
-    image.state = backtrace_create_state(image.file.c_str(), 0, &ignoreError, nullptr);
+    image.state = backtrace_create_state(image.file.c_str(), 0, &ignoreBacktraceError, nullptr);
   return image;
 }
 
@@ -84,11 +65,10 @@ std::vector<CallLine> ownCallLines(const RawStack& stack) {
     if (address <= image.start || address >= image.end) continue;
     // A return address points past the call; the call itself lies one byte
     // before it, and only there is the line the one being executed.
-    Place place;
-    backtrace_pcinfo(image.state, address - 1 - image.start + image.preferred, &keepOutermost,
-                     &ignoreError, &place);
-    if (place.function.empty() || !isOwnSourceFile(place.file)) continue;
-    calls.push_back({procedureName(boost::core::demangle(place.function.c_str())), place.line});
+    std::optional<CallLine> call =
+        ownCallLineAt(image.state, address - 1 - image.start + image.preferred);
+    if (!call) continue;
+    calls.push_back(std::move(*call));
     if (calls.back().procedure == EntryProcedure) break;
   }
   return calls;

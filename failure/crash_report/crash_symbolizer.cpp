@@ -1,32 +1,13 @@
 #include "crash_symbolizer.h"
 
-#include <backtrace.h>
 #include <link.h>
 
-#include <boost/core/demangle.hpp>
 #include <cstdint>
 
+#include "backtrace_call_line.h"
 #include "procedure_names.h"
 
 namespace {
-
-struct Place {
-  std::string file;
-  std::string function;
-  int line = 0;
-};
-
-void ignoreError(void*, const char*, int) {}
-
-// Called innermost inlined function first; the last call names the function
-// the code was compiled into, which is the procedure that is reported.
-int keepOutermost(void* data, std::uintptr_t, const char* file, int line, const char* function) {
-  auto& place = *static_cast<Place*>(data);
-  place.file = file ? file : "";
-  place.function = function ? function : "";
-  place.line = line;
-  return 0;
-}
 
 // This process's own load address. libbacktrace pairs the executable file
 // it is given with the first module of the running process, so an offset in
@@ -47,18 +28,16 @@ std::uintptr_t ownLoadAddress() {
 std::vector<CallLine> symbolizeCrash(const std::string& executablePath,
                                      const std::vector<CrashFrame>& frames) {
   std::vector<CallLine> calls;
-  backtrace_state* state = backtrace_create_state(executablePath.c_str(), 0, &ignoreError, nullptr);
+  backtrace_state* state =
+      backtrace_create_state(executablePath.c_str(), 0, &ignoreBacktraceError, nullptr);
   if (!state) return calls;
   const std::uintptr_t base = ownLoadAddress();
   for (const CrashFrame& frame : frames) {
     // A return address points past its call; the call lies one byte before.
     const std::uintptr_t address = base + frame.offset - (frame.exact ? 0 : 1);
-    Place place;
-    backtrace_pcinfo(state, address, &keepOutermost, &ignoreError, &place);
-    if (place.function.empty() || !isOwnSourceFile(place.file)) continue;
-    std::string procedure = procedureName(boost::core::demangle(place.function.c_str()));
-    if (procedure == ThrowInterposer) continue;
-    calls.push_back({std::move(procedure), place.line});
+    std::optional<CallLine> call = ownCallLineAt(state, address);
+    if (!call || call->procedure == ThrowInterposer) continue;
+    calls.push_back(std::move(*call));
     if (calls.back().procedure == EntryProcedure) break;
   }
   return calls;
