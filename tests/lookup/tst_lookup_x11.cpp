@@ -2,7 +2,6 @@
 // server (run under tests/tools/with-xvfb.sh), and the keys go the whole
 // way through the server, the toolkit and the edit into the lookup.
 
-#include <QProcess>
 #include <QTest>
 
 #include "application_policy.h"
@@ -10,6 +9,7 @@
 #include "tfqel.h"
 #include "tlabelededit.h"
 #include "tstringgrid.h"
+#include "xdotool_run.h"
 
 class TestLookupX11 : public QObject {
   Q_OBJECT
@@ -113,13 +113,9 @@ void TestLookupX11::realKeysSelectRows() {
   TStringGrid* grid = m_window->sgSpisak;
   grid->setRow(1200);
 
-  QProcess xdotool;
-  xdotool.start(
-      QStringLiteral("xdotool"),
+  QVERIFY(runXdotool(
       QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
-          keys.split(QLatin1Char(' ')));
-  QVERIFY(xdotool.waitForFinished(10000));
-  QCOMPARE(xdotool.exitCode(), 0);
+      keys.split(QLatin1Char(' '))));
   // The keys arrive through the event loop; the edit's text shows when.
   if (after != before)
     QTRY_COMPARE(target->text(), after);

@@ -13,6 +13,7 @@
 #include "tfqel.h"
 #include "tlabelededit.h"
 #include "tstringgrid.h"
+#include "xdotool_run.h"
 
 class TestLookupX11Quiet : public QObject {
   Q_OBJECT
@@ -102,13 +103,9 @@ TLabeledEdit* TestLookupX11Quiet::prepare(const QString& edit, const QString& be
 void TestLookupX11Quiet::press(TLabeledEdit* edit, const QString& keys, int last) {
   QTRY_COMPARE(QApplication::focusWidget(), edit);
   ReleaseCounter released(edit, last);
-  QProcess xdotool;
-  xdotool.start(
-      QStringLiteral("xdotool"),
+  QVERIFY(runXdotool(
       QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
-          keys.split(QLatin1Char(' ')));
-  QVERIFY(xdotool.waitForFinished(10000));
-  QCOMPARE(xdotool.exitCode(), 0);
+      keys.split(QLatin1Char(' '))));
   QTRY_COMPARE(released.count(), 1);
 }
 

@@ -16,18 +16,11 @@
 #include "tlabelededit.h"
 #include "tstringgrid.h"
 #include "window_manager_check.h"
+#include "xdotool_run.h"
 
 namespace {
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
-// Runs xdotool with `arguments`; true when it did its work.
-bool xdotool(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral("xdotool"), arguments);
-  return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-         process.exitCode() == 0;
-}
 
 // A left click at `point` of `widget`: real X input on an X server.
 bool clickAt(QWidget* widget, const QPoint& point) {
@@ -36,8 +29,8 @@ bool clickAt(QWidget* widget, const QPoint& point) {
     return true;
   }
   const QPoint global = widget->mapToGlobal(point);
-  return xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
-                  QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+  return runXdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                     QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // Records where the keyboard focus is when a wait message comes up.
@@ -140,8 +133,8 @@ void TestSortingActivation::typingAfterAHeaderClick() {
   QTRY_COMPARE(QApplication::focusWidget(), edit);
   QTRY_COMPARE(edit->selectedText(), QStringLiteral("beo"));
   if (onX11())
-    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                     QStringLiteral("novi")}));
+    QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                        QStringLiteral("novi")}));
   else
     QTest::keyClicks(edit, QStringLiteral("novi"));
   QTRY_COMPARE(edit->text(), QStringLiteral("novi"));

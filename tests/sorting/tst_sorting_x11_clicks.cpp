@@ -6,7 +6,6 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTest>
 
 #include "column_sort.h"
@@ -16,6 +15,7 @@
 #include "tapplication.h"
 #include "tfqel.h"
 #include "tstringgrid.h"
+#include "xdotool_run.h"
 
 namespace {
 
@@ -40,13 +40,6 @@ class ReleaseCounter : public QObject {
   int m_key;
   int m_count = 0;
 };
-
-bool xdotool(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral("xdotool"), arguments);
-  return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-         process.exitCode() == 0;
-}
 
 }  // namespace
 
@@ -85,11 +78,11 @@ void TestSortingX11Clicks::repeatedClicks() {
   HeaderClicker clicker(grid);
   const QPoint at = clicker.header()->viewport()->mapToGlobal(clicker.sectionPoint(column));
   ReleaseCounter shiftReleased(Qt::Key_Shift);
-  QVERIFY(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
-  QVERIFY(xdotool({"click", "--repeat", QString::number(clicks), "--delay", "80", "1"}));
+  QVERIFY(runXdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
+  QVERIFY(runXdotool({"click", "--repeat", QString::number(clicks), "--delay", "80", "1"}));
   // A key after the clicks comes to the program after them: once it is
   // there, every click has been handled.
-  QVERIFY(xdotool({"key", "shift"}));
+  QVERIFY(runXdotool({"key", "shift"}));
   QTRY_COMPARE_WITH_TIMEOUT(shiftReleased.count(), 1, 20000);
 
   QCOMPARE(clicker.shown(), clicks);
