@@ -1,5 +1,7 @@
 #include "key_codes.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr unsigned char OutsideLatin1 = 0xBF;
@@ -110,7 +112,42 @@ std::optional<int> keyDownCode(int key, Qt::KeyboardModifiers modifiers, const Q
 }
 
 std::optional<int> keyDownCode(const QKeyEvent& event) {
-  return keyDownCode(event.key(), event.modifiers(), event.text());
+  return keyDownCode(keyByPosition(event), event.modifiers(), event.text());
+}
+
+std::optional<int> usLetterAt(quint32 nativeCode) {
+#ifdef Q_OS_WIN
+  if (nativeCode >= 'A' && nativeCode <= 'Z') return Qt::Key_A + int(nativeCode - 'A');
+  return std::nullopt;
+#else
+  // Keycodes of the three letter rows, from the left: AD01 (Q) to AD10 (P),
+  // AC01 (A) to AC09 (L), AB01 (Z) to AB07 (M).
+  static constexpr struct {
+    quint32 first;
+    const char* letters;
+  } Rows[] = {{24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
+  for (const auto& row : Rows) {
+    const std::string_view letters(row.letters);
+    if (nativeCode >= row.first && nativeCode < row.first + letters.size())
+      return Qt::Key_A + (letters[nativeCode - row.first] - 'A');
+  }
+  return std::nullopt;
+#endif
+}
+
+int keyByPosition(const QKeyEvent& event) {
+  const int key = event.key();
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  if (!mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::AltModifier) ||
+      mods.testFlag(Qt::MetaModifier) || (key >= Qt::Key_A && key <= Qt::Key_Z) ||
+      isModifierKey(key) || namedKeyCode(key))
+    return key;
+#ifdef Q_OS_WIN
+  const std::optional<int> letter = usLetterAt(event.nativeVirtualKey());
+#else
+  const std::optional<int> letter = usLetterAt(event.nativeScanCode());
+#endif
+  return letter.value_or(key);
 }
 
 unsigned char eightBitCode(char32_t ch) {

@@ -26,8 +26,23 @@
 //   the character 0x0b, included).
 std::optional<int> keyDownCode(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
-// The same for a real key event (its key(), modifiers() and text()).
+// The same for a real key event (its key(), modifiers() and text()), with
+// Ctrl and a letter key taken by the key's position (keyByPosition).
 std::optional<int> keyDownCode(const QKeyEvent& event);
+
+// The Latin letter key (Qt::Key_A to Qt::Key_Z) that the US layout has at
+// the position of the key with this native code, or std::nullopt. On
+// Windows the code is the virtual-key code, which names letter keys by
+// their position under non-Latin layouts; elsewhere it is the keycode of
+// the X keyboard extension (evdev numbering), as X11 and Wayland give it.
+std::optional<int> usLetterAt(quint32 nativeCode);
+
+// The Qt key that stands for `event` in shortcuts and key codes. With Ctrl
+// (and no Alt) a key that types no Latin letter under the active layout, a
+// Cyrillic one for instance, is the letter of its position, so that Ctrl+C
+// copies and Ctrl+A gives code 1 under any layout; every other press keeps
+// its own key.
+int keyByPosition(const QKeyEvent& event);
 
 // The 8-bit code of one character. 7-bit ASCII keeps its code and so does
 // U+0080 to U+00FF (its Latin-1 code, 128 to 255). Every other character,

@@ -20,6 +20,9 @@ class TestKeyCodes : public QObject {
   void keyDown_data();
   void keyDown();
   void ctrlLetters();
+  void ctrlLettersByPosition_data();
+  void ctrlLettersByPosition();
+  void usLetterPositions();
   void eightBit_data();
   void eightBit();
   void strokesGiveTheirCodeBack();
@@ -126,6 +129,71 @@ void TestKeyCodes::ctrlLetters() {
     const bool silent = code == 3 || code == 9 || code == 13 || code == 22 || code == 24;
     QCOMPARE(keyDownCode(key, kCtrl, QString()).value_or(kNone), silent ? kNone : code);
   }
+}
+
+void TestKeyCodes::ctrlLettersByPosition_data() {
+  // A press as X11 and Wayland report it (the keycode, evdev numbering) and
+  // as Windows does (the virtual-key code), both given, so that the same
+  // rows hold on either.
+  QTest::addColumn<int>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<uint>("keycode");
+  QTest::addColumn<uint>("virtualKey");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("byPosition");
+  QTest::addColumn<int>("expected");
+  auto row = [](const char* name, int key, Qt::KeyboardModifiers mods, uint keycode,
+                uint virtualKey, const QString& text, int byPosition, int code) {
+    QTest::newRow(name) << key << mods << keycode << virtualKey << text << byPosition << code;
+  };
+  const QString a = QString(QChar(0x430));
+  row("ctrl+cyrillic a", 0x410, kCtrl, 38, 'A', a, Qt::Key_A, 1);
+  row("ctrl+cyrillic a, no text", 0x410, kCtrl, 38, 'A', "", Qt::Key_A, 1);
+  row("ctrl+shift+cyrillic dze at Z", 0x405, kCtrl | kShift, 52, 'Z', QString(QChar(0x405)),
+      Qt::Key_Z, 26);
+  row("ctrl+cyrillic ze at Y", 0x417, kCtrl, 29, 'Y', QString(QChar(0x437)), Qt::Key_Y, 25);
+  row("ctrl+cyrillic es at C copies", 0x421, kCtrl, 54, 'C', QString(QChar(0x441)), Qt::Key_C,
+      kNone);
+  row("ctrl+cyrillic ve at V pastes", 0x412, kCtrl, 55, 'V', QString(QChar(0x432)), Qt::Key_V,
+      kNone);
+  row("ctrl+cyrillic dzhe at X cuts", 0x40F, kCtrl, 53, 'X', QString(QChar(0x45F)), Qt::Key_X,
+      kNone);
+  row("ctrl+cyrillic en at N", 0x41D, kCtrl, 57, 'N', QString(QChar(0x43D)), Qt::Key_N, 14);
+  row("ctrl+Y at the US Z key keeps its letter", Qt::Key_Y, kCtrl, 52, 'Y', "", Qt::Key_Y, 25);
+  row("ctrl+cyrillic sha off the letter rows", 0x428, kCtrl, 34, 0xDB, QString(QChar(0x448)), 0x428,
+      kNone);
+  row("ctrl+digit", Qt::Key_1, kCtrl, 10, '1', "1", Qt::Key_1, kNone);
+  row("cyrillic a without ctrl", 0x410, kNo, 38, 'A', a, 0x410, 0xBF);
+  row("ctrl+alt+cyrillic a", 0x410, kCtrl | kAlt, 38, 'A', "", 0x410, kNone);
+  row("ctrl+cyrillic a, no native code", 0x410, kCtrl, 0, 0, a, 0x410, kNone);
+  row("ctrl+home", Qt::Key_Home, kCtrl, 110, 0x24, "", Qt::Key_Home, 36);
+}
+
+void TestKeyCodes::ctrlLettersByPosition() {
+  QFETCH(int, key);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(uint, keycode);
+  QFETCH(uint, virtualKey);
+  QFETCH(QString, text);
+  QFETCH(int, byPosition);
+  QFETCH(int, expected);
+  const QKeyEvent event(QEvent::KeyPress, key, modifiers, keycode, virtualKey, 0, text);
+  QCOMPARE(keyByPosition(event), byPosition);
+  QCOMPARE(keyDownCode(event).value_or(kNone), expected);
+}
+
+void TestKeyCodes::usLetterPositions() {
+  // Each of the 26 letters stands on exactly one key.
+  QString letters;
+  for (quint32 code = 0; code < 512; ++code)
+    if (const std::optional<int> letter = usLetterAt(code)) letters += QChar(char16_t(*letter));
+#ifdef Q_OS_WIN
+  QCOMPARE(letters, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+#else
+  QCOMPARE(letters, QStringLiteral("QWERTYUIOPASDFGHJKLZXCVBNM"));
+  QCOMPARE(usLetterAt(38), std::optional<int>(Qt::Key_A));
+  QCOMPARE(usLetterAt(58), std::optional<int>(Qt::Key_M));
+#endif
 }
 
 void TestKeyCodes::eightBit_data() {
