@@ -18,6 +18,28 @@ bool isTypedCharacter(const QKeyEvent& event) {
   return !event.text().isEmpty() && event.text().at(0).isPrint();
 }
 
+// The characters of `text`, each a text of its own (a surrogate pair stays
+// whole), when every one of them is printable; otherwise `text` as one.
+QStringList typedCharacters(const QString& text) {
+  QStringList characters;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype length =
+        text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2
+                                                                                               : 1;
+    const QString character = text.mid(i, length);
+    if (!QChar::isPrint(character.toUcs4().value(0))) return {text};
+    characters.append(character);
+    i += length - 1;
+  }
+  return characters;
+}
+
+// The Qt key of a typed character: its upper-case form, as Qt names keys.
+int keyForCharacter(const QString& character) {
+  const char32_t ch = character.toUcs4().value(0);
+  return int(QChar::toUpper(ch));
+}
+
 }  // namespace
 
 TLabeledEdit::TLabeledEdit(QWidget* owner) : QLineEdit(owner), m_label(new QLabel(owner)) {
@@ -115,8 +137,36 @@ void TLabeledEdit::processCode(int code) {
 bool TLabeledEdit::event(QEvent* event) {
   // Caught here rather than in keyPressEvent, since QWidget::event moves the
   // focus on Tab without ever calling keyPressEvent.
-  if (event->type() != QEvent::KeyPress) return QLineEdit::event(event);
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return QLineEdit::event(event);
   auto* keyEvent = static_cast<QKeyEvent*>(event);
+  if (const int letter = keyByPosition(*keyEvent); letter != keyEvent->key()) {
+    // Ctrl with a letter key of a layout without Latin letters: the edit
+    // sees the letter of the key's position, with its control character.
+    QKeyEvent byPosition(type, letter, keyEvent->modifiers(), keyEvent->nativeScanCode(),
+                         keyEvent->nativeVirtualKey(), keyEvent->nativeModifiers(),
+                         QString(QChar(char16_t(letter - Qt::Key_A + 1))), keyEvent->isAutoRepeat(),
+                         quint16(keyEvent->count()));
+    const bool handled = TLabeledEdit::event(&byPosition);
+    event->setAccepted(byPosition.isAccepted());
+    return handled;
+  }
+  if (type == QEvent::ShortcutOverride) return QLineEdit::event(event);
+  if (const QStringList characters = typedCharacters(keyEvent->text());
+      characters.size() > 1 && isTypedCharacter(*keyEvent)) {
+    // Several characters in one press, as when key presses are compressed:
+    // each is a key of its own, raised and inserted before the next.
+    const QPointer<TLabeledEdit> self(this);
+    for (const QString& character : characters) {
+      if (!self) return true;
+      QKeyEvent single(QEvent::KeyPress, keyForCharacter(character), keyEvent->modifiers(),
+                       keyEvent->nativeScanCode(), keyEvent->nativeVirtualKey(),
+                       keyEvent->nativeModifiers(), character, keyEvent->isAutoRepeat());
+      TLabeledEdit::event(&single);
+    }
+    event->accept();
+    return true;
+  }
   const std::optional<int> code = keyDownCode(*keyEvent);
   if (!code) return QLineEdit::event(event);
   int key = *code;
@@ -128,6 +178,28 @@ bool TLabeledEdit::event(QEvent* event) {
 }
 
 void TLabeledEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // A commit of several characters, from a Compose sequence or an input
+  // method, counts as those characters typed one by one: each raises the
+  // key event and goes in before the next. The replacement goes with the
+  // first, the preedit with the last.
+  const QStringList characters = typedCharacters(event->commitString());
+  if (characters.size() <= 1) {
+    commitInput(event);
+    return;
+  }
+  const QPointer<TLabeledEdit> self(this);
+  for (qsizetype i = 0; i < characters.size() && self; ++i) {
+    const bool first = i == 0;
+    const bool last = i + 1 == characters.size();
+    QInputMethodEvent piece(last ? event->preeditString() : QString(),
+                            last ? event->attributes() : QList<QInputMethodEvent::Attribute>());
+    piece.setCommitString(characters[i], first ? event->replacementStart() : 0,
+                          first ? event->replacementLength() : 0);
+    commitInput(&piece);
+  }
+}
+
+void TLabeledEdit::commitInput(QInputMethodEvent* event) {
   // A character composed from dead keys or by an input method comes as a
   // commit here, not as a key press; it raises the key event all the same.
   const QString commit = event->commitString();

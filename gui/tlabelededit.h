@@ -51,10 +51,13 @@ class TLabeledEdit : public QLineEdit {
   void setValue(int value);
 
   // Runs for every key press that raises the key event, before the edit acts
-  // on the key; auto-repeats raise it again. The handler may change the code:
-  // the same code is processed normally, 0 swallows the key, and any other
-  // code is processed as the key of keyStrokeForCode (a character typed, or
-  // Backspace), or swallowed where that gives none.
+  // on the key; auto-repeats raise it again. A press or an input-method
+  // commit of several characters raises it once for each, each before the
+  // edit inserts it. Ctrl with a letter key goes by the key's position under
+  // a layout without Latin letters, for the code and the edit's shortcuts. The handler may change
+  // the code: the same code is processed normally, 0 swallows the key, and any other code is
+  // processed as the key of keyStrokeForCode (a character typed, or Backspace), or swallowed where
+  // that gives none.
   std::function<void(TLabeledEdit* sender, int& key)> OnKeyDown;
 
  protected:
@@ -76,6 +79,9 @@ class TLabeledEdit : public QLineEdit {
   enum class Outcome { Unchanged, Replaced, Deleted };
   // Runs OnKeyDown with `key`, which then holds the code the handler left.
   Outcome raiseKeyDown(int& key);
+  // Raises the key event for the one character that `event` commits, if
+  // any, and lets the edit take the commit.
+  void commitInput(QInputMethodEvent* event);
   // Acts on a code that a handler left in place of another one.
   void processCode(int code);
   // Starts the undo history afresh, keeping the text and the caret.

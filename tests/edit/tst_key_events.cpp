@@ -32,6 +32,10 @@ class TestKeyEvents : public QObject {
   void handlerChangingTheCode();
   void altLetterTypesNothing();
   void composedCharacterRaisesTheEvent();
+  void ctrlLettersGoByPosition();
+  void severalCharactersInOnePress();
+  void severalCharactersInOneCommit_data();
+  void severalCharactersInOneCommit();
   void plainEditHoldsAtMost64_data();
   void plainEditHoldsAtMost64();
   void everyKeyWithEveryModifierIsSafe();
@@ -195,6 +199,97 @@ void TestKeyEvents::composedCharacterRaisesTheEvent() {
   m_replacement = 0;
   QApplication::sendEvent(m_edit, &commit);
   QCOMPARE(m_edit->text(), QString::fromUtf8("né"));
+}
+
+void TestKeyEvents::ctrlLettersGoByPosition() {
+  // Ctrl with the keys of A, C, X, Z and V under a Cyrillic-only layout, as
+  // X11 (keycode) and Windows (virtual-key code) report them.
+  const auto ctrl = [this](char16_t cyrillic, quint32 keycode, char letter) {
+    QKeyEvent press(QEvent::KeyPress, QChar(cyrillic).toUpper().unicode(), Qt::ControlModifier,
+                    keycode, quint32(letter), 0, QString(QChar(cyrillic)));
+    QApplication::sendEvent(m_edit, &press);
+  };
+  m_edit->setText("sabac ");
+  ctrl(0x430, 38, 'A');  // selects all
+  QCOMPARE(m_edit->selectedText(), QString("sabac "));
+  ctrl(0x441, 54, 'C');  // copies
+  QCOMPARE(QApplication::clipboard()->text(), QString("sabac "));
+  ctrl(0x45F, 53, 'X');  // cuts
+  QCOMPARE(m_edit->text(), QString());
+  ctrl(0x455, 52, 'Z');  // undoes the cut
+  QCOMPARE(m_edit->text(), QString("sabac "));
+  m_edit->setCursorPosition(6);
+  ctrl(0x432, 55, 'V');  // pastes
+  QCOMPARE(m_edit->text(), QString("sabac sabac "));
+  QCOMPARE(m_seen.size(), 2);
+  QCOMPARE(m_seen[0].code, 1);
+  QCOMPARE(m_seen[0].text, QString("sabac "));
+  QCOMPARE(m_seen[1].code, 26);
+  QCOMPARE(m_seen[1].text, QString());
+}
+
+void TestKeyEvents::severalCharactersInOnePress() {
+  // As if typed one by one: each character raises the event before it goes in.
+  for (const QChar ch : QString("novi s")) QTest::keyClick(m_edit, ch.toLatin1());
+  const QList<Seen> oneByOne = m_seen;
+  QCOMPARE(oneByOne.size(), 6);
+  m_edit->clear();
+  m_seen.clear();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "novi s", false, 6);
+  QApplication::sendEvent(m_edit, &press);
+  QCOMPARE(m_edit->text(), QString("novi s"));
+  QCOMPARE(m_seen.size(), oneByOne.size());
+  for (qsizetype i = 0; i < m_seen.size(); ++i) {
+    QCOMPARE(m_seen[i].code, oneByOne[i].code);
+    QCOMPARE(m_seen[i].text, oneByOne[i].text);
+  }
+}
+
+void TestKeyEvents::severalCharactersInOneCommit_data() {
+  QTest::addColumn<bool>("numeric");
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<int>("replaced");  // characters before the caret that the commit replaces
+  QTest::addColumn<QString>("commit");
+  QTest::addColumn<QList<int>>("codes");
+  QTest::addColumn<QStringList>("texts");  // the edit's text at each event
+  QTest::addColumn<QString>("after");
+  QTest::newRow("place") << false << "" << 0 << "novi s" << QList<int>{'n', 'o', 'v', 'i', ' ', 's'}
+                         << QStringList{"", "n", "no", "nov", "novi", "novi "} << "novi s";
+  QTest::newRow("postal number") << true << "" << 0 << "21101"
+                                 << QList<int>{'2', '1', '1', '0', '1'}
+                                 << QStringList{"", "2", "21", "211", "2110"} << "21101";
+  QTest::newRow("letter refused between digits")
+      << true << "" << 0 << "2a1" << QList<int>{'2', 'a', '1'} << QStringList{"", "2", "2"} << "21";
+  QTest::newRow("replacing the last character")
+      << false << "xyz" << 1 << "ab" << QList<int>{'a', 'b'} << QStringList{"xyz", "xya"} << "xyab";
+  QTest::newRow("beyond latin-1") << false << "" << 0 << QString::fromUtf8("čž")
+                                  << QList<int>{0xBF, 0xBF}
+                                  << QStringList{"", QString::fromUtf8("č")}
+                                  << QString::fromUtf8("čž");
+}
+
+void TestKeyEvents::severalCharactersInOneCommit() {
+  QFETCH(bool, numeric);
+  QFETCH(QString, before);
+  QFETCH(int, replaced);
+  QFETCH(QString, commit);
+  QFETCH(QList<int>, codes);
+  QFETCH(QStringList, texts);
+  QFETCH(QString, after);
+  if (numeric) m_edit->setPicture("99999");
+  m_edit->setText(before);
+  QInputMethodEvent event;
+  event.setCommitString(commit, -replaced, replaced);
+  QApplication::sendEvent(m_edit, &event);
+  QList<int> seenCodes;
+  QStringList seenTexts;
+  for (const Seen& seen : m_seen) {
+    seenCodes << seen.code;
+    seenTexts << seen.text;
+  }
+  QCOMPARE(seenCodes, codes);
+  QCOMPARE(seenTexts, texts);
+  QCOMPARE(m_edit->text(), after);
 }
 
 void TestKeyEvents::plainEditHoldsAtMost64_data() {
