@@ -265,15 +265,18 @@ void TestLookupKeymaps::keymaps_data() {
 
   const QString sabac = QStringLiteral("sabac ");
   const QString beo = QStringLiteral("beo");  // on the clipboard before each case
-  for (const QString keymap : {"rs", "rs(latin)", "us", "de"}) {
+  // "rs,us": Cyrillic first, with a Latin group that Qt falls back on.
+  for (const QString keymap : {"rs", "rs,us", "rs(latin)", "us", "de"}) {
     // Only under the Cyrillic-only keymap does Qt see no Latin letter.
-    const bool latin = keymap != QLatin1String("rs");
+    const bool qtSeesLatin = keymap != QLatin1String("rs");
+    const bool latin =
+        !keymap.startsWith(QLatin1String("rs")) || keymap.contains(QLatin1String("latin"));
     const auto add = [&](const char* name, const QString& edit, const QString& before, bool all,
                          const QStringList& keys, const QList<int>& codes, const QString& after,
                          const QString& selected, const QString& clipboard) {
       QTest::addRow("%s %s", qPrintable(keymap), name)
           << keymap << edit << before << all << keys << codes << after << selected << clipboard
-          << latin;
+          << qtSeesLatin;
     };
     add("ctrl+A", "eMesto", sabac, false, {"ctrl+a"}, {1}, sabac, sabac, beo);
     add("ctrl+C", "eMesto", sabac, true, {"ctrl+c"}, {}, sabac, sabac, sabac);
@@ -284,7 +287,8 @@ void TestLookupKeymaps::keymaps_data() {
     const bool qwertz = keymap == QLatin1String("rs(latin)") || keymap == QLatin1String("de");
     add("ctrl+X ctrl+Z", "eMesto", sabac, true, {"ctrl+x", qwertz ? "ctrl+y" : "ctrl+z"}, {26},
         sabac, sabac, sabac);
-    // The key of n types the Cyrillic en under rs, which no place begins with.
+    // The key of n types the Cyrillic en under rs and rs,us, which no place
+    // begins with.
     const QString letter = latin ? QStringLiteral("n") : QStringLiteral("\u043d");
     add("letter", "eMesto", "", false, {"n"}, {latin ? 'n' : 0xBF}, letter, "", beo);
     add("digit", "ePBroj", "2", false, {"1"}, {'1'}, "21", "", beo);
