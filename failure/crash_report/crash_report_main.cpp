@@ -19,6 +19,7 @@
 
 #include "crash_record.h"
 #include "crash_symbolizer.h"
+#include "program_font.h"
 #include "report_box.h"
 #include "report_file.h"
 #include "report_text.h"
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
   g_previousHandler = qInstallMessageHandler(&onQtMessage);
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
+  // The boxes in the program's font, as the program's own would be.
+  useProgramFont();
   finishReport();
   return 0;
 }
