@@ -64,8 +64,8 @@ void TestDesktopFonts::everyControlInTheProgramFont() {
   widgets.prepend(m_window);
   QVERIFY(widgets.size() > 10);
   for (const QWidget* widget : widgets) {
-    const QString name = QStringLiteral("%1 (%2)").arg(widget->objectName(),
-                                                       widget->metaObject()->className());
+    const QString name =
+        QStringLiteral("%1 (%2)").arg(widget->objectName(), widget->metaObject()->className());
     QVERIFY2(described(widget->font()) == described(programFont()),
              qPrintable(name + ": " + described(widget->font())));
   }
