@@ -42,9 +42,8 @@ class DesktopThemePlugin : public QPlatformThemePlugin {
   Q_PLUGIN_METADATA(IID QPlatformThemeFactoryInterface_iid FILE "desktop_theme.json")
  public:
   QPlatformTheme* create(const QString& key, const QStringList&) override {
-    return key.compare(QLatin1String("pbroj-desktop"), Qt::CaseInsensitive) == 0
-               ? new DesktopTheme
-               : nullptr;
+    return key.compare(QLatin1String("pbroj-desktop"), Qt::CaseInsensitive) == 0 ? new DesktopTheme
+                                                                                 : nullptr;
   }
 };
 
