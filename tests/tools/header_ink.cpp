@@ -44,14 +44,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int column = 0; column < 3; ++column) {
-    const QRect section(kHeaderLeft + kColumnLeft[column] + 3, kHeaderTop,
-                        kColumnWidth[column] - 6, kHeaderHeight - 1);
+    const QRect section(kHeaderLeft + kColumnLeft[column] + 3, kHeaderTop, kColumnWidth[column] - 6,
+                        kHeaderHeight - 1);
     const QRect ink = inkBox(image, section);
     if (ink.isEmpty())
       std::printf("%d none\n", column + 1);
     else
-      std::printf("%d %d,%d %dx%d\n", column + 1, ink.left(), ink.top(), ink.width(),
-                  ink.height());
+      std::printf("%d %d,%d %dx%d\n", column + 1, ink.left(), ink.top(), ink.width(), ink.height());
   }
   return 0;
 }
