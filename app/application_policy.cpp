@@ -1,29 +1,23 @@
 #include "application_policy.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QPixmapCache>
 
 #include "accessible_roles.h"
 #include "grid_accessible.h"
+#include "program_font.h"
 #include "wait_message_accessible.h"
 
 #ifdef _WIN32
 #include <QStyle>
-
-#include "bundled_font.h"
 #endif
 
 void applyApplicationPolicy() {
   QCoreApplication::setApplicationName(QStringLiteral("pbroj"));
-#ifdef _WIN32
-  // On Windows the font travels with the program.
-  loadBundledFonts();
-#endif
-  // Every layout of the program is measured in this font: a line of 13
-  // pixels and characters 11 pixels high at 96 dots per inch.
-  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
   QApplication::setStyle(QStringLiteral("Fusion"));
+  // Every layout of the program is measured in its one font; after the
+  // style, which would give headers and message boxes the desktop's again.
+  useProgramFont();
 #ifdef _WIN32
   // Fusion's own colours, as everywhere: the Windows theme's selection of a
   // list without the focus is all but white on white.

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the program asks of Qt before anything is built: its name, the font
-// every layout is measured in, the style, no pixmap cache, and the
+// What the program asks of Qt before anything is built: its name, the style,
+// the one font of every text (program_font.h), no pixmap cache, and the
 // accessible interfaces of its form, status bar, grids and wait message.
 
 // Applies all of it to the application object just made. Called once by

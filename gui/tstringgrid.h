@@ -70,7 +70,7 @@ class TStringGrid : public QAbstractScrollArea {
   int VisibleLines() const { return m_selection.visibleLines(); }
   // The font's character height plus 5 pixels.
   int RowHeight() const;
-  // The font's full line height plus 4 pixels.
+  // The full line height of the header's font plus 4 pixels.
   int headerHeight() const;
   // Keeps the selected row and the top line, within what
   // GridSelection::resync() allows, updates the scroll bar and repaints

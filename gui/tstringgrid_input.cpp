@@ -91,6 +91,12 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
     handleWheel(static_cast<QWheelEvent*>(event));
     return true;
   }
+  // The header is as high as a line of its own font and 4 pixels: a font of
+  // its own, larger than the grid's, must not cut its captions.
+  if (event->type() == QEvent::FontChange && watched == m_header) {
+    updateGeometries();
+    viewport()->update();
+  }
   return QAbstractScrollArea::eventFilter(watched, event);
 }
 

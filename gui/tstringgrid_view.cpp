@@ -130,7 +130,7 @@ void TStringGrid::Refresh() {
 
 int TStringGrid::RowHeight() const { return QFontInfo(font()).pixelSize() + 5; }
 
-int TStringGrid::headerHeight() const { return fontMetrics().height() + 4; }
+int TStringGrid::headerHeight() const { return m_header->fontMetrics().height() + 4; }
 
 QString TStringGrid::cellText(int row, int column) const { return m_model->cellText(row, column); }
 

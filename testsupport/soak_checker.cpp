@@ -57,7 +57,7 @@ QString SoakChecker::checkGrid() const {
   if (rowPos > std::max(lines, 1)) return fault("the selected row is off screen") + state;
   // The whole lines between the header and the bottom of the client area.
   const int rowHeight = QFontInfo(grid->font()).pixelSize() + 5;
-  const int headerHeight = QFontMetrics(grid->font()).height() + 4;
+  const int headerHeight = grid->header()->fontMetrics().height() + 4;
   const int expectedLines =
       std::max(0, (grid->contentsRect().height() - headerHeight + 1) / rowHeight);
   if (lines != expectedLines)

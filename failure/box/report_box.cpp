@@ -4,9 +4,16 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <algorithm>
 #include <cerrno>
+#include <string>
 
+#include "program_font.h"
 #include "report_text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -31,6 +38,27 @@ void writeToStandardError(std::string_view text) {
   }
 }
 
+#ifdef _WIN32
+std::wstring wideFromWindows1252(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  const int done = MultiByteToWideChar(1252, 0, text.data(), size, wide.data(), size);
+  wide.resize(static_cast<std::size_t>(std::max(done, 0)));
+  return wide;
+}
+
+// Before Qt can show a window (its platform plugin could not be loaded,
+// say), Windows' own message box still can: a program without a console
+// has no standard error anyone reads.
+void showNativeBox(std::string_view text, ReportBoxKind kind) {
+  const bool fault = kind == ReportBoxKind::ProtectionFault;
+  const std::wstring title = fault ? wideFromWindows1252(ProtectionFaultTitle) : L"Error";
+  const UINT style = MB_OK | MB_TOPMOST | MB_SETFOREGROUND | (fault ? MB_TASKMODAL : MB_ICONERROR);
+  MessageBoxW(nullptr, wideFromWindows1252(text).c_str(), title.c_str(), style);
+}
+#endif
+
 }  // namespace
 
 void showReportOnStandardError(std::string_view text) { writeToStandardError(text); }
@@ -45,7 +73,11 @@ bool reportBoxesCanBeShown() {
 void showReportBox(std::string_view text, ReportBoxKind kind) {
   if (text == LineBreak) return;
   if (!reportBoxesCanBeShown()) {
+#ifdef _WIN32
+    showNativeBox(text, kind);
+#else
     writeToStandardError(text);
+#endif
     return;
   }
   const bool fault = kind == ReportBoxKind::ProtectionFault;
@@ -53,6 +85,8 @@ void showReportBox(std::string_view text, ReportBoxKind kind) {
   QMessageBox box(fault ? QMessageBox::NoIcon : QMessageBox::Critical, title, QString(),
                   QMessageBox::Ok, nullptr);
   box.setObjectName(fault ? QStringLiteral("protectionFaultBox") : QStringLiteral("errorBox"));
+  // The program's font, not the one the desktop gives message boxes.
+  box.setFont(programFont());
   // A report is plain text: a "<" in a name must not turn it into markup.
   box.setTextFormat(Qt::PlainText);
   box.setText(screenText(text));

@@ -9,7 +9,8 @@
 // lines to the report file, shows them, and shows them once more in the
 // protection-fault box. Without a display every box's text goes to standard
 // error instead. On Windows the crashed process passes its executable's path
-// as the one argument instead; its report file lies beside it.
+// as the one argument instead; its report file lies beside it. Started there
+// without it, by hand, the tool says in a box what it is for.
 
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 
 #include "crash_record.h"
 #include "crash_symbolizer.h"
+#include "program_font.h"
 #include "report_box.h"
 #include "report_file.h"
 #include "report_text.h"
@@ -59,6 +61,16 @@ std::string executableArgument(char**) {
   return path;
 }
 
+// Started by hand, from Explorer beside pbroj.exe say, the tool has nothing
+// to report: it says what it is for, and that pbroj.exe is the program.
+void explainItself() {
+  MessageBoxW(nullptr,
+              L"pbroj-crash-report dovrsava izvestaj o padu programa Kodavir - Brelkom - Varnok: "
+              L"kada pbroj.exe padne, sam ga pokrece, i on upisuje izvestaj u Error.txt i "
+              L"prikazuje ga.\r\n\r\nSam za sebe ne radi nista. Program se pokrece sa pbroj.exe.",
+              L"pbroj-crash-report", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
 // The report file of the crashed run lies beside its executable.
 std::string reportFileOf(const std::string& executable) {
   const std::size_t slash = executable.find_last_of("\\/");
@@ -75,10 +87,10 @@ void finishReport() {
 }
 
 // Qt ends a process that cannot reach a display; the report then goes to
-// standard error, complete, before that end.
+// Windows' own boxes or to standard error, complete, before that end.
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg && QCoreApplication::startingUp()) {
-    finishReport();  // no QApplication yet: every box goes to standard error
+    finishReport();  // no QApplication yet: Windows' own boxes, or standard error
     std::_Exit(0);
   }
   // While it starts, Qt only talks of this tool's own display; that is noise
@@ -91,7 +103,10 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  if (argc != 2) return 2;
+  if (argc != 2) {
+    explainItself();
+    return 2;
+  }
   const std::string image = executableArgument(argv);
   g_firstLine = GeneralProtectionFault;
   g_reportFile = reportFileOf(image);
@@ -109,6 +124,8 @@ int main(int argc, char** argv) {
   g_previousHandler = qInstallMessageHandler(&onQtMessage);
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
+  // The boxes in the program's font, as the program's own would be.
+  useProgramFont();
   finishReport();
   return 0;
 }

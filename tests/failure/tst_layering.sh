@@ -9,7 +9,7 @@ status=0
 
 # folder: the folders whose headers it may include besides its own.
 layers='
-app ui gui directory failure failure/record failure/report
+app ui gui directory failure failure/record failure/report failure/box
 ui gui directory failure/record
 gui failure/record
 directory

@@ -58,6 +58,15 @@ void TestGridView::geometryFollowsTheFont() {
   QCOMPARE(grid->headerHeight(), QFontMetrics(larger).height() + 4);
   QCOMPARE(grid->header()->height(), grid->headerHeight());
   QCOMPARE(grid->VisibleLines(), (189 - grid->headerHeight() + 1) / grid->RowHeight());
+  // A header font of its own, as a desktop may give headers: the header is
+  // as high as its own font's line, and the lines start below it.
+  QFont headerFont("DejaVu Sans", 14);
+  grid->header()->setFont(headerFont);
+  QCOMPARE(grid->headerHeight(), QFontMetrics(headerFont).height() + 4);
+  QCOMPARE(grid->header()->height(), grid->headerHeight());
+  QCOMPARE(grid->viewport()->geometry().top(), 2 + grid->headerHeight());
+  QCOMPARE(grid->RowHeight(), QFontInfo(larger).pixelSize() + 5);
+  QCOMPARE(grid->VisibleLines(), (189 - grid->headerHeight() + 1) / grid->RowHeight());
 }
 
 void TestGridView::lastColumnFillsToTheScrollBar() {

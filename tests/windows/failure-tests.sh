@@ -6,17 +6,7 @@
 # have the same titles, texts, icons and buttons.
 new_prefix failures fonts
 export WINEPREFIX=$prefix
-windows_child=$build
 linux_child=$host/tests/failure
-
-# A folder with the Windows test programs and what they need, as shipped.
-windows_folder() {
-  mkdir -p "$1/platforms"
-  cp "$windows_child/failure_child.exe" "$1/"
-  cp "$windows_child/failure_crash_report.exe" "$1/pbroj-crash-report.exe"
-  cp "$build/pbroj"/*.dll "$1/"
-  cp "$build/pbroj/platforms/qwindows.dll" "$1/platforms/"
-}
 
 linux_folder() {
   mkdir -p "$1"

@@ -2,7 +2,8 @@
 # folder whose path has spaces and non-ASCII letters, on a Wine prefix with
 # nothing installed: its window, a lookup and a sort from xdotool checked on
 # screenshots against the Linux build's, a close request, a maximised start,
-# a missing DLL.
+# a missing DLL, a missing platform plugin, and the crash-report tool
+# started by hand.
 new_prefix clean
 export WINEPREFIX=$prefix
 place="$tmp/Pošta Srbije čćšž đ"
@@ -11,20 +12,6 @@ mkdir -p "$place"
 folder=$place/pbroj
 listing() { (cd "$place" && find . -printf '%p %s %T@\n' | sort); }
 before=$(listing)
-
-# start_pbroj COMMAND...: starts it, sets $pid, waits for the window.
-start_pbroj() {
-  "$@" >"$tmp/pbroj.log" 2>&1 &
-  pid=$!
-  geometry=$("$probe" --wait 60 geometry "$title") || geometry=""
-}
-
-stop_pbroj() {
-  "$close_window" "$title" || fail "$1: close request not delivered"
-  wait_exit "$pid" 30
-  local code=$?
-  [ "$code" -eq 0 ] || { fail "$1: exit code $code"; cat "$tmp/pbroj.log"; }
-}
 
 # shot_changed PREVIOUS FILE: a screenshot into FILE once it differs from
 # PREVIOUS, within 15 seconds.
@@ -141,4 +128,55 @@ elif [ "$code" -eq 0 ] || ! grep -q 'Qt6Widgets.dll' "$tmp/broken.log"; then
 else
   pass "missing DLL: exit code $code, $(grep -m1 'Qt6Widgets.dll' "$tmp/broken.log")"
 fi
+
+# native_box LOG TITLE: waits up to 60 s for a window titled TITLE, then
+# prints the texts of the message boxes Wine's trace of them in LOG shows
+# (one per line, as Wine quotes them) and confirms the box with its one
+# button; fails when none comes.
+native_box() {
+  local window
+  "$probe" --wait 60 geometry "$2" >/dev/null || return 1
+  window=$(xdotool search --name "^$2\$" | head -1)
+  [ -n "$window" ] || return 1
+  # A box's window names its text nowhere X could read it; Wine's trace does.
+  sed -n 's/.*trace:msgbox:MSGBOX_OnInit //p' "$1" | tr -d '\r'
+  xdotool windowfocus --sync "$window" key --window "$window" Return 2>/dev/null
+}
+
+# The platform plugin missing from the folder: the report "Initialization
+# errors" in Error.txt and in the "Error" box, before Qt could show its own
+# English box titled "pbroj"; exit code 1.
+plugin=$tmp/no-plugin
+cp -r "$folder" "$plugin"
+rm "$plugin/platforms/qwindows.dll"
+WINEDEBUG=trace+msgbox wine "$plugin/pbroj.exe" >"$tmp/no-plugin.log" 2>&1 &
+pid=$!
+texts=$(native_box "$tmp/no-plugin.log" Error)
+shown=$?
+qt_box=$("$probe" geometry pbroj 2>/dev/null)
+wait_exit "$pid" 60
+code=$?
+report=$(od -An -c "$plugin/Error.txt" 2>/dev/null | tr -s ' ' | paste -sd' ')
+problems=""
+[ "$shown" -eq 0 ] || problems+=" (no box titled Error)"
+grep -q 'Initialization errors' <<<"$texts" || problems+=" (the box says: '$texts')"
+[ -z "$qt_box" ] || problems+=" (Qt's box 'pbroj' is up too)"
+grep -q 'platform plugin' <<<"$texts" && problems+=" (Qt's box came first)"
+[ "$(cat "$plugin/Error.txt" 2>/dev/null)" = "$(printf '\r\n\r\nInitialization errors\r\n')" ] ||
+  problems+=" (Error.txt:$report)"
+[ "$code" -eq 1 ] || problems+=" (exit code $code)"
+[ -z "$problems" ] && pass "platform plugin missing: \"Error\" box with Initialization errors, Error.txt, exit code 1" ||
+  { fail "platform plugin missing:$problems"; cat "$tmp/no-plugin.log" | grep -v trace: | head -20; }
+
+# The crash-report tool started by hand, as from Explorer: a box that says
+# what it is for, then exit code 2.
+WINEDEBUG=trace+msgbox wine "$folder/pbroj-crash-report.exe" >"$tmp/by-hand.log" 2>&1 &
+pid=$!
+texts=$(native_box "$tmp/by-hand.log" pbroj-crash-report)
+shown=$?
+wait_exit "$pid" 60
+code=$?
+[ "$shown" -eq 0 ] && grep -q 'izvestaj o padu' <<<"$texts" && [ "$code" -eq 2 ] &&
+  pass "pbroj-crash-report.exe by hand: explains itself in a box, exit code 2" ||
+  fail "pbroj-crash-report.exe by hand: box $shown ('$texts'), exit code $code"
 unset WINEPREFIX
