@@ -1,6 +1,7 @@
 #include "grid_accessible.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 
@@ -37,9 +38,15 @@ void announceSelection(TStringGrid* grid) {
   if (grid->hasFocus()) sendChildEvent(grid, QAccessible::Focus, selectedChild(grid));
 }
 
-// The grid gained the focus: a focus event on the selected row's cell.
+// The grid gained the focus: a focus event on the selected row's cell, so
+// that a screen reader says where one is in the list. Sent once Qt has told
+// of the grid's own focus, which would otherwise come after it and make the
+// reader speak the table alone.
 void announceFocus(TStringGrid* grid) {
-  if (hasSelection(grid)) sendChildEvent(grid, QAccessible::Focus, selectedChild(grid));
+  QTimer::singleShot(0, grid, [grid] {
+    if (grid->hasFocus() && hasSelection(grid))
+      sendChildEvent(grid, QAccessible::Focus, selectedChild(grid));
+  });
 }
 
 // Other items were bound: the table is to be read anew.
