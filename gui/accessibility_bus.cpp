@@ -229,28 +229,47 @@ void letAccessibilityJoin() {
   if (g_watch) g_watch->mayJoin();
 }
 
-void sendTextChange(QWidget* widget, QAccessible::Text kind) {
-  if (!QAccessible::isActive() || (kind != QAccessible::Name && kind != QAccessible::Description))
-    return;
+namespace {
+
+// Sends one of the bridge's object events for `accessible` as Qt's bridge
+// names its objects and sends its events.
+void sendObjectEvent(QAccessibleInterface* accessible, const QString& member, const QString& kind,
+                     int detail, const QVariant& value) {
+  if (!QAccessible::isActive() || !accessible) return;
   QDBusConnection connection(BridgeConnection);
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-  if (!connection.isConnected() || !accessible) return;
+  if (!connection.isConnected()) return;
   static const bool registered = [] {
     qDBusRegisterMetaType<ObjectReference>();
     return true;
   }();
   (void)registered;
-  // As Qt's bridge names its objects and sends its events.
   const QString path = QStringLiteral("/org/a11y/atspi/accessible/") +
                        QString::number(QAccessible::uniqueId(accessible));
-  QDBusMessage change = QDBusMessage::createSignal(
-      path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
-  change << (kind == QAccessible::Name ? QStringLiteral("accessible-name")
-                                       : QStringLiteral("accessible-description"))
-         << 0 << 0 << QVariant::fromValue(QDBusVariant(accessible->text(kind)))
-         << QVariant::fromValue(
-                ObjectReference{connection.baseService(), QDBusObjectPath(RootPath)});
-  connection.send(change);
+  QDBusMessage event =
+      QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"), member);
+  event << kind << detail << 0 << QVariant::fromValue(QDBusVariant(value))
+        << QVariant::fromValue(
+               ObjectReference{connection.baseService(), QDBusObjectPath(RootPath)});
+  connection.send(event);
+}
+
+}  // namespace
+
+void sendTextChange(QAccessibleInterface* accessible, QAccessible::Text kind) {
+  if (!accessible || (kind != QAccessible::Name && kind != QAccessible::Description)) return;
+  sendObjectEvent(accessible, QStringLiteral("PropertyChange"),
+                  kind == QAccessible::Name ? QStringLiteral("accessible-name")
+                                            : QStringLiteral("accessible-description"),
+                  0, accessible->text(kind));
+}
+
+void sendTextChange(QWidget* widget, QAccessible::Text kind) {
+  if (QAccessible::isActive()) sendTextChange(QAccessible::queryAccessibleInterface(widget), kind);
+}
+
+void sendShowingChange(QAccessibleInterface* accessible, bool showing) {
+  for (const QString& state : {QStringLiteral("visible"), QStringLiteral("showing")})
+    sendObjectEvent(accessible, QStringLiteral("StateChanged"), state, showing ? 1 : 0, 0);
 }
 
 #include "accessibility_bus.moc"

@@ -36,3 +36,10 @@ void letAccessibilityJoin();
 // sends the change once more, with the text. Nothing while Qt is not on
 // the accessibility bus, and for other kinds of text.
 void sendTextChange(QWidget* widget, QAccessible::Text kind);
+void sendTextChange(QAccessibleInterface* accessible, QAccessible::Text kind);
+
+// Tells assistive tools that `accessible` came on the screen (true) or
+// left it, for an object whose showing Qt does not follow itself (a grid
+// cell that scrolling moves in or out of view). A tool that keeps states
+// would otherwise keep the old one. Nothing while Qt is not on the bus.
+void sendShowingChange(QAccessibleInterface* accessible, bool showing);

@@ -8,3 +8,6 @@ void letAccessibilityJoin() {}
 
 // UI Automation reads the new text from the widget.
 void sendTextChange(QWidget*, QAccessible::Text) {}
+void sendTextChange(QAccessibleInterface*, QAccessible::Text) {}
+
+void sendShowingChange(QAccessibleInterface*, bool) {}
