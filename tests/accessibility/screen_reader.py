@@ -45,8 +45,9 @@ def end_registry():
     """Ends the accessibility bus's registry, which that bus started, by its PID."""
     try:
         session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        # A bus that is not running is not started to be asked.
         address = session_call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                               "GetAddress", None)[0]
+                               "GetAddress", None, Gio.DBusCallFlags.NO_AUTO_START)[0]
         flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
                  | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
         bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
@@ -87,9 +88,10 @@ def pump_until(condition, seconds):
 
 # --- the accessibility bus ----------------------------------------------------
 
-def session_call(bus, name, path, interface, method, arguments):
+def session_call(bus, name, path, interface, method, arguments,
+                 flags=Gio.DBusCallFlags.NONE):
     return bus.call_sync(name, path, interface, method, arguments, None,
-                         Gio.DBusCallFlags.NONE, 5000, None).unpack()
+                         flags, 5000, None).unpack()
 
 
 def switch_assistive_tools_on():
@@ -187,6 +189,18 @@ def run(case, *arguments):
             pyatspi = atspi
             listen()
             case(*arguments)
+    finally:
+        end_all()
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+def run_without_tools(case, *arguments):
+    """Runs case(*arguments), which starts its own screen reader, and ends
+    what it started. Returns the process's exit code: 0 when every check held.
+    """
+    try:
+        case(*arguments)
     finally:
         end_all()
     print("%d failed" % len(failures))
