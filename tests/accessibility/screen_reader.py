@@ -41,8 +41,8 @@ def start(arguments, **options):
     return process
 
 
-def end_registry():
-    """Ends the accessibility bus's registry, which that bus started, by its PID."""
+def registry_pid():
+    """The PID of the accessibility bus's registry; None while there is none."""
     try:
         session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         # A bus that is not running is not started to be asked.
@@ -51,11 +51,20 @@ def end_registry():
         flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
                  | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
         bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
-        pid = session_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                           "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                           GLib.Variant("(s)", ("org.a11y.atspi.Registry",)))[0]
+        return session_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                            GLib.Variant("(s)", ("org.a11y.atspi.Registry",)))[0]
     except GLib.GError:
+        return None
+
+
+def end_registry():
+    """Ends the accessibility bus's registry, which that bus started, by its PID."""
+    pid = registry_pid()
+    if pid is None:
         return
+    # A stopped one goes on first, so that it can end.
+    os.kill(pid, signal.SIGCONT)
     os.kill(pid, signal.SIGTERM)
     # Its parent, the bus, collects it.
     pump_until(lambda: not os.path.exists("/proc/%d" % pid) or
@@ -201,6 +210,19 @@ def run_without_tools(case, *arguments):
     """
     try:
         case(*arguments)
+    finally:
+        end_all()
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+def run_assistive(case, *arguments):
+    """Switches assistive tools on, runs case(*arguments), which reads the
+    bus itself, and ends what it started. Returns the process's exit code:
+    0 when every check held."""
+    try:
+        if switch_assistive_tools_on():
+            case(*arguments)
     finally:
         end_all()
     print("%d failed" % len(failures))
