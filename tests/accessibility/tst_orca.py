@@ -206,6 +206,9 @@ def read_the_program(pbroj, crash_report, home):
     hear("Home in the list", mark, ["11000.", "BEOGRAD 6.", "SAVSKI VENAC."])
     crash(running)
     orca.end(reader)
+    print("What Orca said, an utterance a line:")
+    for line in spoken.lines():
+        print("  " + line)
 
 
 def main():
