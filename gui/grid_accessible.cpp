@@ -149,8 +149,7 @@ QAccessibleInterface* GridAccessible::childAt(int x, int y) const {
   // visible rows by asking for the grid's corners.
   if (QRect(grid()->mapToGlobal(QPoint(0, 0)), grid()->size()).contains(global)) {
     const QRect lines(grid()->viewport()->mapToGlobal(QPoint(0, 0)), grid()->viewport()->size());
-    const QRect sections(header->viewport()->mapToGlobal(QPoint(0, 0)),
-                         header->viewport()->size());
+    const QRect sections(header->viewport()->mapToGlobal(QPoint(0, 0)), header->viewport()->size());
     global.setX(std::clamp(global.x(), lines.left(), lines.right()));
     global.setY(std::clamp(global.y(), sections.top(), lines.bottom()));
   }
