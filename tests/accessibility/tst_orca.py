@@ -7,10 +7,11 @@ into a file (see orca_session.py); xdotool types and clicks. A table of
 cases, each an action and the utterances that must follow it, in order:
 Orca started after the program, then the program started under Orca,
 lookups in the three edits, Tab into the list, browsing it, a header
-click, flat review of the window, and a crash, whose first report box
-must be spoken within 2 seconds of appearing.
+click, flat review of the window, a crash and a failure that escapes a
+handler (the test build failure_pbroj), whose first report boxes must be
+spoken within 2 seconds of appearing.
 
-Usage: tst_orca.py PBROJ CRASH_REPORT WINDOW_PROBE
+Usage: tst_orca.py PBROJ CRASH_REPORT FAILURE_PBROJ WINDOW_PROBE
 """
 
 import os
@@ -154,18 +155,38 @@ def flat_review():
     sr.check(not missing, "flat review reads the whole window; missing %s in %s" % (missing, heard))
 
 
+def first_box_spoken(what, text, mark):
+    """The first report box, titled "Error", is spoken within 2 s of appearing."""
+    if not sr.check(window_origin("Error") is not None, "%s: the first box is shown" % what):
+        return
+    shown = time.monotonic()
+    first = spoken.wait_for(lambda line: text in line, mark, 2)
+    delay = time.monotonic() - shown
+    sr.check(first is not None, "%s: the first box is spoken within 2 s of appearing (%.2f s): %s"
+             % (what, delay, spoken.since(mark)))
+    print("figure: %s: the first box spoken %.2f s after it appeared" % (what, delay), flush=True)
+
+
+def escaped_failure(failure_pbroj, crash_report, home):
+    """A failure that escapes a key handler: its report box is read at once."""
+    mark = spoken.mark()
+    program = sr.start([copy_program(failure_pbroj, crash_report, home)],
+                       env=dict(os.environ, PBROJ_TEST_FAIL="key", PBROJ_TEST_KEEP_BOXES="1"),
+                       stdout=subprocess.DEVNULL)
+    first_box_spoken("an escaped failure", "Excepcion no controlada", mark)
+    keys("Return")()
+    try:
+        program.wait(WAIT)
+    except subprocess.TimeoutExpired:
+        pass
+    sr.check(program.poll() == 1, "the failed program ends with code 1 (%s)" % program.poll())
+
+
 def crash(pbroj):
     """A crash: its first report box is spoken within 2 s of appearing."""
     mark = spoken.mark()
     os.kill(pbroj.pid, signal.SIGSEGV)
-    if not sr.check(window_origin("Error") is not None, "the crash's first box is shown"):
-        return
-    shown = time.monotonic()
-    first = spoken.wait_for(lambda line: "General Protection Fault." in line, mark, 2)
-    delay = time.monotonic() - shown
-    sr.check(first is not None, "the first box is spoken within 2 s of appearing (%.2f s): %s"
-             % (delay, spoken.since(mark)))
-    print("figure: the crash's first box spoken %.2f s after it appeared" % delay, flush=True)
+    first_box_spoken("a crash", "General Protection Fault.", mark)
     # The two boxes after it, each confirmed with Enter.
     for text in ("General Protection Fault.", "Llamado desde", "Error de Protecci"):
         line = spoken.wait_for(lambda line: text in line, mark, WAIT)
@@ -179,7 +200,7 @@ def crash(pbroj):
     sr.check(pbroj.poll() is not None, "the crashed program has ended")
 
 
-def read_the_program(pbroj, crash_report, home):
+def read_the_program(pbroj, crash_report, failure_pbroj, home):
     global spoken
     spoken = orca.start_speech(home)
     if spoken is None or not orca.start_bus():
@@ -205,6 +226,7 @@ def read_the_program(pbroj, crash_report, home):
     keys("Home")()
     hear("Home in the list", mark, ["11000.", "BEOGRAD 6.", "SAVSKI VENAC."])
     crash(running)
+    escaped_failure(failure_pbroj, crash_report, home)
     orca.end(reader)
     print("What Orca said, an utterance a line:")
     for line in spoken.lines():
@@ -213,13 +235,13 @@ def read_the_program(pbroj, crash_report, home):
 
 def main():
     global probe
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__)
         return 2
-    pbroj, crash_report, probe = sys.argv[1:]
+    pbroj, crash_report, failure_pbroj, probe = sys.argv[1:]
     home = tempfile.mkdtemp()
     try:
-        return sr.run_without_tools(read_the_program, pbroj, crash_report, home)
+        return sr.run_without_tools(read_the_program, pbroj, crash_report, failure_pbroj, home)
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
