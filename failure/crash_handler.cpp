@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "accessibility_socket.h"
 #include "crash_record.h"
 #include "memory_reserve.h"
 #include "report_file.h"
@@ -197,6 +198,9 @@ void onCrash(int signal, siginfo_t*, void* context) {
     for (;;) pause();
   }
   if (resumeInExhaustedMemoryReport(signal, thread, context)) return;
+  // The crashed process answers nobody any more: a screen reader must not
+  // wait for it while it reads the report's boxes.
+  leaveAccessibilityBus();
   const std::string_view firstLine = crashFirstLine(signal);
   writeReport(firstLine);
   writeReport(LineBreak);

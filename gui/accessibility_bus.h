@@ -1,11 +1,45 @@
 #pragma once
 
-// Where the desktop has assistive tools switched on (its accessibility
-// bus says so), Qt joins that bus in the background, once the event loop
-// runs. The program shows its first wait message before then, so it waits
-// for Qt to join first: a screen reader then hears that message too.
+// The program on the desktop's accessibility bus. Qt's bridge joins that
+// bus by itself, in the background, when the desktop has assistive tools
+// switched on; but Qt 6.4's bridge then registers with the bus's registry
+// through a blocking call, which holds the program for 25 seconds and more
+// where the registry does not answer, and it never notices assistive tools
+// switched on after the program started. So the bridge's joining is led
+// from here: nothing before the main window is shown waits on the bus, its
+// registry or a screen reader, and a stalled registry holds nothing up.
 
-// Returns once Qt has joined the accessibility bus, or at once where the
-// desktop has no assistive tools switched on or the platform offers no
-// accessibility; after two seconds at most. Input stays held back meanwhile.
-void joinAccessibilityBus();
+#include <QAccessible>
+
+class QWidget;
+
+// Called once the application object exists. Where the platform has Qt's
+// bridge, takes over the bridge's news that the bus is ready, and hears
+// the bus's status (org.a11y.Status), so that assistive tools switched on
+// while the program runs (a screen reader started later) find it too.
+// Asks the session bus only where the environment names one.
+void watchAccessibilityBus();
+
+// Called once the main window is on the screen: from now on the bridge
+// joins the bus as soon as the bus is ready and its registry has answered
+// a question (asked again every few seconds while it has not). Once
+// joined, the socket of the bridge's connection is recorded for the crash
+// handler (leaveAccessibilityBus()), and the control with the focus is
+// told as if it had just been entered.
+void letAccessibilityJoin();
+
+// Tells assistive tools that `widget`'s accessible name or description
+// (`kind`) changed, after Qt's own event of that change. Qt 6.4's bridge
+// sends such a change with the object where the new text belongs: a
+// screen reader that speaks the new description of the focused control
+// (Orca) fails on it, and a tool that keeps names keeps the old one. This
+// sends the change once more, with the text. Nothing while Qt is not on
+// the accessibility bus, and for other kinds of text.
+void sendTextChange(QWidget* widget, QAccessible::Text kind);
+void sendTextChange(QAccessibleInterface* accessible, QAccessible::Text kind);
+
+// Tells assistive tools that `accessible` came on the screen (true) or
+// left it, for an object whose showing Qt does not follow itself (a grid
+// cell that scrolling moves in or out of view). A tool that keeps states
+// would otherwise keep the old one. Nothing while Qt is not on the bus.
+void sendShowingChange(QAccessibleInterface* accessible, bool showing);

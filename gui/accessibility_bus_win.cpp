@@ -1,5 +1,13 @@
 #include "accessibility_bus.h"
 
 // Windows' assistive tools reach Qt through UI Automation, which Qt answers
-// as soon as they ask: there is no bus to join.
-void joinAccessibilityBus() {}
+// as soon as they ask: there is no bus to join or to leave.
+void watchAccessibilityBus() {}
+
+void letAccessibilityJoin() {}
+
+// UI Automation reads the new text from the widget.
+void sendTextChange(QWidget*, QAccessible::Text) {}
+void sendTextChange(QAccessibleInterface*, QAccessible::Text) {}
+
+void sendShowingChange(QAccessibleInterface*, bool) {}

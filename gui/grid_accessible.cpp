@@ -1,6 +1,7 @@
 #include "grid_accessible.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 
@@ -37,9 +38,15 @@ void announceSelection(TStringGrid* grid) {
   if (grid->hasFocus()) sendChildEvent(grid, QAccessible::Focus, selectedChild(grid));
 }
 
-// The grid gained the focus: a focus event on the selected row's cell.
+// The grid gained the focus: a focus event on the selected row's cell, so
+// that a screen reader says where one is in the list. Sent once Qt has told
+// of the grid's own focus, which would otherwise come after it and make the
+// reader speak the table alone.
 void announceFocus(TStringGrid* grid) {
-  if (hasSelection(grid)) sendChildEvent(grid, QAccessible::Focus, selectedChild(grid));
+  QTimer::singleShot(0, grid, [grid] {
+    if (grid->hasFocus() && hasSelection(grid))
+      sendChildEvent(grid, QAccessible::Focus, selectedChild(grid));
+  });
 }
 
 // Other items were bound: the table is to be read anew.
@@ -70,6 +77,8 @@ GridAccessible::GridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAcc
   announce(&TStringGrid::focusEntered, announceFocus);
   announce(&TStringGrid::itemsBound, announceReset);
   announce(&TStringGrid::itemsRefreshed, announceContentsChanged);
+  m_announcements.append(
+      QObject::connect(grid, &TStringGrid::selectionMoved, grid, [this] { tellCellChanges(); }));
 }
 
 GridAccessible::~GridAccessible() {
@@ -96,6 +105,14 @@ void GridAccessible::forgetCells() {
   for (const QAccessible::Id id : std::as_const(m_cells))
     QAccessible::deleteAccessibleInterface(id);
   m_cells.clear();
+}
+
+void GridAccessible::tellCellChanges() {
+  if (!QAccessible::isActive()) return;
+  for (const QAccessible::Id id : std::as_const(m_cells)) {
+    if (auto* cell = dynamic_cast<GridCellAccessible*>(QAccessible::accessibleInterface(id)))
+      cell->tellChanges();
+  }
 }
 
 void* GridAccessible::interface_cast(QAccessible::InterfaceType type) {
@@ -125,8 +142,17 @@ int GridAccessible::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 QAccessibleInterface* GridAccessible::childAt(int x, int y) const {
-  const QPoint global(x, y);
+  QPoint global(x, y);
   const QHeaderView* header = grid()->header();
+  // A point on the grid's frame, on the scroll bar or below the last whole
+  // line counts as the nearest cell or section: a screen reader finds the
+  // visible rows by asking for the grid's corners.
+  if (QRect(grid()->mapToGlobal(QPoint(0, 0)), grid()->size()).contains(global)) {
+    const QRect lines(grid()->viewport()->mapToGlobal(QPoint(0, 0)), grid()->viewport()->size());
+    const QRect sections(header->viewport()->mapToGlobal(QPoint(0, 0)), header->viewport()->size());
+    global.setX(std::clamp(global.x(), lines.left(), lines.right()));
+    global.setY(std::clamp(global.y(), sections.top(), lines.bottom()));
+  }
   const QPoint inHeader = header->viewport()->mapFromGlobal(global);
   if (header->viewport()->rect().contains(inHeader)) {
     const int column = header->logicalIndexAt(inHeader.x());
@@ -134,7 +160,7 @@ QAccessibleInterface* GridAccessible::childAt(int x, int y) const {
   }
   const QPoint inView = grid()->viewport()->mapFromGlobal(global);
   if (!grid()->viewport()->rect().contains(inView)) return nullptr;
-  const int line = grid()->lineAt(inView.y());
+  const int line = std::min(grid()->lineAt(inView.y()), grid()->VisibleLines());
   const int row = grid()->TopRow() + line - 1;
   const int column = header->logicalIndexAt(inView.x());
   if (line < 1 || line > grid()->VisibleLines() || row > rowCount() || column < 0) return nullptr;

@@ -59,6 +59,8 @@ class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
   // Child index of the cell at table row (-1 for the header) and column.
   int childIndex(int row, int column) const;
   void forgetCells();
+  // The cells made so far tell what scrolling or sorting changed of them.
+  void tellCellChanges();
 
   // Cell interfaces made so far, by child index; QAccessible owns them.
   mutable QHash<int, QAccessible::Id> m_cells;

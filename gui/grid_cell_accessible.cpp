@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "accessibility_bus.h"
 #include "tstringgrid.h"
 
 GridCellAccessible::GridCellAccessible(TStringGrid* grid, int row, int column)
@@ -23,7 +24,24 @@ QAccessibleInterface* GridCellAccessible::parent() const {
 
 QString GridCellAccessible::text(QAccessible::Text kind) const {
   if (!m_grid || kind != QAccessible::Name) return {};
-  return isHeader() ? m_grid->caption(m_column + 1) : m_grid->cellText(m_row + 1, m_column + 1);
+  if (isHeader()) return m_grid->caption(m_column + 1);
+  m_toldName = m_grid->cellText(m_row + 1, m_column + 1);
+  return *m_toldName;
+}
+
+void GridCellAccessible::tellChanges() {
+  if (!m_grid || isHeader()) return;
+  const bool showing = line() != 0;
+  if (m_toldShowing && *m_toldShowing != showing) {
+    m_toldShowing = showing;
+    sendShowingChange(this, showing);
+  }
+  // A cell out of view tells its new text when it comes into view: a sort
+  // would otherwise send one change for every cell ever read.
+  if (showing && m_toldName && *m_toldName != m_grid->cellText(m_row + 1, m_column + 1)) {
+    text(QAccessible::Name);
+    sendTextChange(this, QAccessible::Name);
+  }
 }
 
 int GridCellAccessible::line() const {
@@ -59,7 +77,8 @@ QAccessible::State GridCellAccessible::state() const {
   state.focusable = true;
   state.selected = isSelected();
   state.focused = state.selected && m_grid->hasFocus();
-  if (line() == 0) {
+  m_toldShowing = line() != 0;
+  if (!*m_toldShowing) {
     state.invisible = true;
     state.offscreen = true;
   }

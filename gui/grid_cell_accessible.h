@@ -7,6 +7,7 @@
 
 #include <QAccessibleInterface>
 #include <QPointer>
+#include <optional>
 
 class TStringGrid;
 
@@ -43,6 +44,12 @@ class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableC
   int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override { return parent(); }
 
+  // Tells assistive tools what changed of this cell since they last asked:
+  // whether it is on a visible line, and, while it is, its text. Qt
+  // follows neither for a cell, and tools keep both; scrolling and sorting
+  // change them.
+  void tellChanges();
+
  private:
   bool isHeader() const { return m_row < 0; }
   // The line (1-based) that shows this cell's row, 0 if none does.
@@ -51,4 +58,7 @@ class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableC
   QPointer<TStringGrid> m_grid;
   int m_row;
   int m_column;
+  // What assistive tools last learned: on a visible line, the text.
+  mutable std::optional<bool> m_toldShowing;
+  mutable std::optional<QString> m_toldName;
 };

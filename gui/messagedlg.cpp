@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "accessibility_bus.h"
 #include "gui_error.h"
 #include "input_deferral.h"
 #include "tform.h"
@@ -120,7 +122,15 @@ void WaitMessage::freeWindow() { delete g_window; }
 
 void WaitMessage::setMessageText(const QString& text) {
   if (m_text->text() == text && !m_text->size().isEmpty()) return;
+  const bool renamed = m_text->text() != text;
   m_text->setText(text);
+  if (renamed) {
+    // The message's accessible name is its text: a tool that keeps names
+    // must not go on with the text the window showed before.
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+    sendTextChange(this, QAccessible::Name);
+  }
   const QSize textSize = m_text->fontMetrics().size(0, text);
   m_text->setGeometry(TextLeft, TextTop, textSize.width(), textSize.height());
   resize(textSize.width() + ExtraWidth, textSize.height() + ExtraHeight);

@@ -37,7 +37,7 @@ char** programPathOnly(int argc, char** argv) {
 TApplication::TApplication(int argc, char** argv)
     : QApplication(g_argc, programPathOnly(argc, argv)) {
   APPLICATION = this;
-  joinAccessibilityBus();
+  watchAccessibilityBus();
 }
 
 TApplication::~TApplication() {
@@ -69,6 +69,7 @@ int TApplication::Run() {
   if (failureReported()) return 1;
   if (!m_mainForm) return 0;
   m_mainForm->showFirstTime(startupShowFor(startupShowRequest()));
+  letAccessibilityJoin();
   const int code = exec();
   return failureReported() ? 1 : code;
 }

@@ -17,6 +17,7 @@
 
 class QHeaderView;
 class GridModel;
+class RowAnnouncement;
 struct GridColumn;
 
 class TStringGrid : public QAbstractScrollArea {
@@ -54,6 +55,9 @@ class TStringGrid : public QAbstractScrollArea {
   // There is no type-ahead search box; the value is kept only to be read back.
   void setShowSearch(bool on);
   bool showSearch() const { return m_showSearch; }
+  // For screen readers: the words said before the row that Row := 0 or less
+  // selects while the focus is in another control (see RowAnnouncement).
+  void setNoMatchText(const QString& text);
   // Binds the very items (never a copy); their count is read now. Row and
   // line are lowered to the count, and the grid repaints at the next paint
   // cycle. Null is not an array: the argument error 6001.
@@ -107,6 +111,9 @@ class TStringGrid : public QAbstractScrollArea {
   void itemsRefreshed();
   // The grid gained the keyboard focus.
   void focusEntered();
+  // Row := n was asked, with the n asked (0 or less selects row 1), even
+  // where the selected row stays.
+  void rowAsked(int n);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -137,6 +144,7 @@ class TStringGrid : public QAbstractScrollArea {
   void syncScrollBar();
 
   GridModel* m_model = nullptr;
+  RowAnnouncement* m_announcement = nullptr;
   QHeaderView* m_header = nullptr;
   GridSelection m_selection;
   QList<int> m_sizes;

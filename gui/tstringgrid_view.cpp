@@ -16,9 +16,12 @@
 #include "grid_model.h"
 #include "grid_painter.h"
 #include "gui_error.h"
+#include "row_announcement.h"
 
 TStringGrid::TStringGrid(QWidget* owner)
-    : QAbstractScrollArea(owner), m_model(new GridModel(this)) {
+    : QAbstractScrollArea(owner),
+      m_model(new GridModel(this)),
+      m_announcement(new RowAnnouncement(this)) {
   // A sunken client edge of 2 pixels on each side.
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
@@ -86,6 +89,8 @@ void TStringGrid::setHeader(const QStringList& captions) {
   viewport()->update();
 }
 
+void TStringGrid::setNoMatchText(const QString& text) { m_announcement->setNoMatchText(text); }
+
 void TStringGrid::setRowSelect(bool on) { m_rowSelect = on; }
 
 void TStringGrid::setScrollBars(int kind) {
@@ -118,6 +123,7 @@ void TStringGrid::setItems(std::shared_ptr<const GridItems> items) {
 
 void TStringGrid::setRow(int n) {
   browse([n](GridSelection& selection) { selection.select(n); });
+  emit rowAsked(n);
 }
 
 void TStringGrid::Refresh() {

@@ -14,5 +14,8 @@ TStringGrid* createDirectoryList(QWidget* owner) {
   list->setScrollBars(2);
   list->setSizes({100, 220, 200});
   list->setShowSearch(false);
+  // What a screen reader says before the first row when a lookup finds
+  // nothing: "not found, first row:".
+  list->setNoMatchText(QStringLiteral("Nije nadjeno, prvi red:"));
   return list;
 }

@@ -41,20 +41,30 @@ def start(arguments, **options):
     return process
 
 
-def end_registry():
-    """Ends the accessibility bus's registry, which that bus started, by its PID."""
+def registry_pid():
+    """The PID of the accessibility bus's registry; None while there is none."""
     try:
         session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        # A bus that is not running is not started to be asked.
         address = session_call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                               "GetAddress", None)[0]
+                               "GetAddress", None, Gio.DBusCallFlags.NO_AUTO_START)[0]
         flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
                  | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
         bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
-        pid = session_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                           "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                           GLib.Variant("(s)", ("org.a11y.atspi.Registry",)))[0]
+        return session_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                            GLib.Variant("(s)", ("org.a11y.atspi.Registry",)))[0]
     except GLib.GError:
+        return None
+
+
+def end_registry():
+    """Ends the accessibility bus's registry, which that bus started, by its PID."""
+    pid = registry_pid()
+    if pid is None:
         return
+    # A stopped one goes on first, so that it can end.
+    os.kill(pid, signal.SIGCONT)
     os.kill(pid, signal.SIGTERM)
     # Its parent, the bus, collects it.
     pump_until(lambda: not os.path.exists("/proc/%d" % pid) or
@@ -87,9 +97,10 @@ def pump_until(condition, seconds):
 
 # --- the accessibility bus ----------------------------------------------------
 
-def session_call(bus, name, path, interface, method, arguments):
+def session_call(bus, name, path, interface, method, arguments,
+                 flags=Gio.DBusCallFlags.NONE):
     return bus.call_sync(name, path, interface, method, arguments, None,
-                         Gio.DBusCallFlags.NONE, 5000, None).unpack()
+                         flags, 5000, None).unpack()
 
 
 def switch_assistive_tools_on():
@@ -186,6 +197,31 @@ def run(case, *arguments):
             import pyatspi as atspi  # after the bus is up: it joins it on import
             pyatspi = atspi
             listen()
+            case(*arguments)
+    finally:
+        end_all()
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+def run_without_tools(case, *arguments):
+    """Runs case(*arguments), which starts its own screen reader, and ends
+    what it started. Returns the process's exit code: 0 when every check held.
+    """
+    try:
+        case(*arguments)
+    finally:
+        end_all()
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+def run_assistive(case, *arguments):
+    """Switches assistive tools on, runs case(*arguments), which reads the
+    bus itself, and ends what it started. Returns the process's exit code:
+    0 when every check held."""
+    try:
+        if switch_assistive_tools_on():
             case(*arguments)
     finally:
         end_all()

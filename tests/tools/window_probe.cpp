@@ -5,6 +5,7 @@
 //        window-probe [--wait SECONDS] frame TITLE      the same for its outer rectangle
 //        window-probe [--wait SECONDS] icon TITLE       prints its first icon's "WxH"
 //        window-probe [--wait SECONDS] shot TITLE FILE  saves what it shows as a PNG
+//                                                     (a PPM for FILE.ppm)
 //        window-probe [--wait SECONDS] wm               prints the window manager's name
 // Waits up to SECONDS (default 10) for a viewable window titled exactly TITLE
 // (or for a window manager to run). The outer rectangle is that of the
@@ -123,7 +124,10 @@ int printIconSize(Display* display, Window window) {
 int saveShot(int argc, char** argv, Window window, const char* file) {
   QGuiApplication application(argc, argv);
   const QPixmap shot = application.primaryScreen()->grabWindow(window);
-  return !shot.isNull() && shot.save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
+  // A file named *.ppm gets the plain PPM format, which a test reads easily.
+  const QString name = QString::fromLocal8Bit(file);
+  const char* format = name.endsWith(QLatin1String(".ppm")) ? "PPM" : "PNG";
+  return !shot.isNull() && shot.save(name, format) ? 0 : 1;
 }
 
 }  // namespace

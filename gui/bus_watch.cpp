@@ -1,0 +1,142 @@
+#include "bus_watch.h"
+
+#include <dlfcn.h>
+
+#include <QtCore/private/qobject_p_p.h>
+#include <QtGui/private/qspiaccessiblebridge_p.h>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QTimer>
+#include <QWidget>
+
+#include "accessibility_socket.h"
+
+namespace {
+
+// How long the registry may take to answer, and the pause before it is
+// asked again.
+constexpr int RegistryAnswerMs = 2000;
+constexpr int RegistryRetryMs = 3000;
+
+QDBusConnection bridgeConnection() {
+  return QDBusConnection(QString::fromLatin1(BusWatch::BridgeConnection));
+}
+
+// The socket of the bridge's connection, -1 while it has none. QtDBus
+// keeps libdbus's connection, whose socket libdbus tells; QtDBus has
+// libdbus loaded, so the function is looked up there rather than linked a
+// second time.
+int bridgeSocket() {
+  const QDBusConnection connection = bridgeConnection();
+  if (!connection.isConnected() || !connection.internalPointer()) return -1;
+  using GetSocket = unsigned (*)(void*, int*);
+  static const auto getSocket =
+      reinterpret_cast<GetSocket>(dlsym(RTLD_DEFAULT, "dbus_connection_get_socket"));
+  int fd = -1;
+  if (!getSocket || !getSocket(connection.internalPointer(), &fd)) return -1;
+  return fd;
+}
+
+}  // namespace
+
+QObject* BusWatch::watchOf(QSpiAccessibleBridge* bridge) {
+  const QObjectPrivate::ConnectionData* connections =
+      QObjectPrivate::get(bridge)->connections.loadRelaxed();
+  for (auto* c = connections ? connections->senders : nullptr; c; c = c->next) {
+    if (c->sender && qstrcmp(c->sender->metaObject()->className(), "DBusConnection") == 0)
+      return c->sender;
+  }
+  return nullptr;
+}
+
+BusWatch::BusWatch(QSpiAccessibleBridge* bridge, QObject* watch, QObject* parent)
+    : QObject(parent), m_bridge(bridge), m_watch(watch) {
+  // The bridge hears the watch's news from here on, through us.
+  QObject::disconnect(watch, SIGNAL(enabledChanged(bool)), bridge, SLOT(enabledChanged(bool)));
+  connect(watch, SIGNAL(enabledChanged(bool)), this, SLOT(busReady(bool)));
+  QAccessible::installActivationObserver(this);
+}
+
+BusWatch::~BusWatch() {
+  QAccessible::removeActivationObserver(this);
+  recordAccessibilitySocket(-1);
+}
+
+void BusWatch::mayJoin() {
+  m_mayJoin = true;
+  askTheRegistry();
+}
+
+void BusWatch::accessibilityActiveChanged(bool active) {
+  recordAccessibilitySocket(active ? bridgeSocket() : -1);
+  if (!active) return;
+  // Joined after the window was shown, the bridge told nobody which window
+  // is active and where the focus is: a screen reader hears them as on
+  // entering the window.
+  QTimer::singleShot(0, this, [] {
+    if (QWidget* window = QApplication::activeWindow()) {
+      QAccessible::State changed;
+      changed.active = true;
+      QAccessibleStateChangeEvent event(window, changed);
+      QAccessible::updateAccessibility(&event);
+    }
+    if (QWidget* focus = QApplication::focusWidget()) {
+      QAccessibleEvent event(focus, QAccessible::Focus);
+      QAccessible::updateAccessibility(&event);
+    }
+  });
+}
+
+void BusWatch::busReady(bool ready) {
+  m_ready = ready;
+  if (!ready) {
+    if (QAccessible::isActive()) m_bridge->enabledChanged(false);
+    return;
+  }
+  askTheRegistry();
+}
+
+// With assistive tools now on, the bridge joins: at once where the watch
+// is connected to the bus already (it connects through the X server's note
+// of the bus, whatever the status), else once the watch, asked to read the
+// status again as it does when the bus appears, has connected.
+void BusWatch::statusChanged(const QString& interface, const QVariantMap& changed,
+                             const QStringList&) {
+  if (interface != QLatin1String("org.a11y.Status") || QAccessible::isActive() || !m_watch) return;
+  for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
+    if (changed.value(QString::fromLatin1(property)).toBool()) {
+      if (bridgeConnection().isConnected())
+        busReady(true);
+      else
+        QMetaObject::invokeMethod(m_watch, "serviceRegistered", Qt::QueuedConnection);
+      return;
+    }
+  }
+}
+
+void BusWatch::registryAnswered() {
+  m_asking = false;
+  if (m_mayJoin && m_ready && !QAccessible::isActive()) m_bridge->enabledChanged(true);
+}
+
+void BusWatch::registrySilent(const QDBusError&) {
+  m_asking = false;
+  QTimer::singleShot(RegistryRetryMs, this, &BusWatch::askTheRegistry);
+}
+
+// The bridge registers with a call that blocks until the registry answers;
+// it is let do so once the registry has answered one question without
+// blocking anything.
+void BusWatch::askTheRegistry() {
+  if (!m_mayJoin || !m_ready || m_asking || QAccessible::isActive()) return;
+  QDBusConnection bus = bridgeConnection();
+  if (!bus.isConnected()) return;
+  QDBusMessage question = QDBusMessage::createMethodCall(
+      QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  question << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
+  m_asking = bus.callWithCallback(question, this, SLOT(registryAnswered()),
+                                  SLOT(registrySilent(QDBusError)), RegistryAnswerMs);
+}

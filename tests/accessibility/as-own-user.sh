@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs a command as a user of its own, with a fresh, private home, and
+# removes that user and home afterwards. Orca refuses to start while
+# another Orca of the same user runs, and keeps its settings in the home:
+# a test that runs Orca must not meet the desktop's own. Run as root (a
+# build machine's test run), it creates the user (useradd) and runs the
+# command under runuser; run as anybody else it cannot, and says why,
+# unless no Orca of that user runs, in which case it runs the command as
+# that user with a fresh home. The command's exit code is this script's.
+# Usage: as-own-user.sh COMMAND [ARGUMENTS...]
+set -u
+if [ "$(id -u)" != 0 ]; then
+  if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "as-own-user: an Orca of this user runs, and Orca runs once per user;" \
+      "run the test as root (it then runs as a user of its own) or stop that Orca" >&2
+    exit 1
+  fi
+  home=$(mktemp -d)
+  trap 'rm -rf "$home"' EXIT
+  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+    "$@"
+  exit $?
+fi
+for tool in useradd userdel runuser; do
+  command -v "$tool" >/dev/null || { echo "as-own-user: $tool is missing" >&2; exit 1; }
+done
+home=$(mktemp -d /tmp/pbroj-reader.XXXXXX)
+user=pbroj-reader-$$
+if ! useradd --home-dir "$home" --no-create-home --no-user-group --gid nogroup \
+  --shell /bin/sh "$user"; then
+  echo "as-own-user: cannot create the user $user" >&2
+  rm -rf "$home"
+  exit 1
+fi
+cleanup() { userdel --force "$user" 2>/dev/null; rm -rf "$home"; }
+trap cleanup EXIT
+chown "$user" "$home"
+chmod 700 "$home"
+# Only what the tests need of the environment goes through.
+runuser -u "$user" -- env -i PATH="$PATH" HOME="$home" LANG="${LANG:-C.UTF-8}" \
+  ${LC_ALL:+LC_ALL=$LC_ALL} XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+  XDG_CACHE_HOME="$home/cache" TMPDIR="$home" "$@"
+code=$?
+# The command ends every process it starts, by its PID: one left running
+# is a fault (an ended one that its parent has not collected is not).
+left=$(ps -u "$user" -o pid=,stat=,args= | awk '$2 !~ /^Z/')
+if [ -n "$left" ]; then
+  echo "as-own-user: processes left running:" >&2
+  echo "$left" >&2
+  code=1
+fi
+exit $code

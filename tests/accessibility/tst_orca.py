@@ -1,0 +1,250 @@
+#!/usr/bin/python3
+"""What a blind user hears of pbroj: Orca itself reads the program.
+
+Debian's Orca runs on a private desktop (Xvfb, openbox, a session bus, the
+accessibility bus) as a user of its own, speaking through speech-dispatcher
+into a file (see orca_session.py); xdotool types and clicks. A table of
+cases, each an action and the utterances that must follow it, in order:
+Orca started after the program, then the program started under Orca,
+lookups in the three edits, Tab into the list, browsing it, a header
+click, flat review of the window, a crash and a failure that escapes a
+handler (the test build failure_pbroj), whose first report boxes must be
+spoken within 2 seconds of appearing.
+
+Usage: tst_orca.py PBROJ CRASH_REPORT FAILURE_PBROJ WINDOW_PROBE
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+import orca_session as orca  # noqa: E402
+import screen_reader as sr  # noqa: E402
+
+TITLE = "Kodavir - Brelkom - Varnok"
+NOT_FOUND = "Nije nadjeno, prvi red:"
+# What Orca says of the window and its first edit when it enters them.
+ENTERED = [TITLE + " frame.", "Mesto: text."]
+WAIT = 10  # seconds for each utterance
+
+spoken = None
+probe = None
+
+
+def keys(*names):
+    return lambda: sr.xdotool("key", "--delay", "150", *names)
+
+
+def typed(text):
+    return lambda: sr.xdotool("type", "--delay", "150", text)
+
+
+def window_origin(title):
+    result = subprocess.run([probe, "--wait", "10", "geometry", title], capture_output=True,
+                            text=True, timeout=20)
+    if result.returncode != 0:
+        return None
+    x, y = result.stdout.split()[0].split(",")
+    return int(x), int(y)
+
+
+def click_header():
+    # The list stands at 8,56 in the window; its first section is 100 wide.
+    x, y = window_origin(TITLE)
+    sr.xdotool("mousemove", str(x + 8 + 50), str(y + 56 + 8), "click", "1")
+
+
+def row(*cells):
+    return ", ".join(cells)
+
+
+# (case, action, utterances that follow it in this order). The found row
+# is spoken as the edit's description changes: once, after the key's echo.
+CASES = [
+    ("n into Mesto", typed("n"), ["n", row("12242", "NERESNICA", "KUCEVO")]),
+    ("ovi into Mesto", typed("ovi"), ["i", row("21101", "NOVI SAD", "NOVI SAD")]),
+    ("Shift+Tab to Postanski broj", keys("shift+Tab"), ["Postanski broj: text."]),
+    ("2 into Postanski broj (02 finds nothing)", keys("End", "2"),
+     [NOT_FOUND + " " + row("11000", "BEOGRAD 6", "SAVSKI VENAC")]),
+    ("1 into Postanski broj", keys("1"), ["1", row("21101", "NOVI SAD", "NOVI SAD")]),
+    ("Tab, Tab to Opstina", keys("Tab", "Tab"), ["Opstina: text."]),
+    ("k into Opstina", typed("k"), ["k", row("12240", "KUCEVO 1", "KUCEVO")]),
+    ("Tab into the list", keys("Tab"),
+     ["Spisak postanskih brojeva.", "11000.", "BEOGRAD 6.", "SAVSKI VENAC."]),
+    ("Down in the list", keys("Down"), ["11010.", "BEOGRAD 48.", "VOZDOVAC."]),
+    ("End in the list", keys("End"), ["38267.", "RANILUG.", "KOSOVSKA KAMENICA."]),
+    # Orca says the message in its sentences, and its dots by name.
+    ("a click on Postanski broj", click_header,
+     ["notification Sortiranje.", "Molim sacekajte dot dot dot"]),
+]
+
+
+def hear(case, mark, wanted):
+    """Checks that the utterances `wanted` follow `mark`, in this order."""
+    heard = []
+    first = mark
+    for utterance in wanted:
+        line = spoken.wait_for(lambda line: line == utterance, mark, WAIT)
+        if line is None:
+            heard.append(None)
+            break
+        # The next one comes after this one.
+        mark += spoken.since(mark).index(line) + 1
+        heard.append(line)
+    sr.check(heard == wanted, "%s: heard %s (all: %s)" % (case, wanted, spoken.since(first)))
+    return mark
+
+
+def copy_program(pbroj, crash_report, home):
+    """The program with its crash-report tool, where it may write its report."""
+    work = tempfile.mkdtemp(dir=home)
+    shutil.copy(pbroj, os.path.join(work, "pbroj"))
+    shutil.copy(crash_report, os.path.join(work, "pbroj-crash-report"))
+    return os.path.join(work, "pbroj")
+
+
+def started_after_the_program(program, home):
+    """Orca started while the program runs finds it and reads it."""
+    pbroj = sr.start([program], stdout=subprocess.DEVNULL)
+    if not sr.check(window_origin(TITLE) is not None, "the program's window is shown"):
+        return None
+    mark = spoken.mark()
+    reader = orca.start_orca(home, spoken)
+    if reader is None:
+        return None
+    hear("Orca started after the program", mark, ENTERED)
+    mark = spoken.mark()
+    typed("n")()
+    hear("then n into Mesto", mark, ["n", row("12242", "NERESNICA", "KUCEVO")])
+    orca.end(pbroj)
+    return reader
+
+
+def flat_review():
+    """Flat review from the top of the window to its end: every line."""
+    mark = start = spoken.mark()
+    keys("KP_Subtract")()
+    hear("into flat review", mark, ["Entering flat review."])
+    # Flat review starts on the focused row. Its first key makes Orca read
+    # the whole window, which takes it seconds (Qt 6.4's table offers no
+    # selection interface, so every cell is looked at); a key it answers
+    # too late reaches the program, so the first is one the list ignores
+    # (the current item, KP_5). Then down to the status bar and up to the
+    # top, each key once the one before has been answered.
+    # At either end a line key says nothing: the walk up ends there.
+    for key in ("KP_Begin", "KP_Page_Up") + ("KP_Home",) * 16:
+        before = spoken.mark()
+        keys(key)()
+        if spoken.wait_for(lambda line: True, before, WAIT) is None and key == "KP_Home":
+            break
+    heard = " ".join(spoken.since(start))
+    mark = spoken.mark()
+    keys("KP_Subtract")()
+    hear("out of flat review", mark, ["Leaving flat review."])
+    # After End and a sort that keeps the order, the last ten rows are in
+    # view, the last one at the bottom.
+    wanted = ["Mesto:", "Opstina:", "Postanski broj:", "21 novi k", "Postanski broj Mesto Opstina",
+              "38267 RANILUG KOSOVSKA KAMENICA", "38239 DRAJKOVCE STRPCE",
+              "brelkom.example BESPLATAN PROGRAM varnok.example"]
+    missing = [w for w in wanted if w not in heard]
+    sr.check(not missing, "flat review reads the whole window; missing %s in %s" % (missing, heard))
+
+
+def first_box_spoken(what, text, mark):
+    """The first report box, titled "Error", is spoken within 2 s of appearing."""
+    if not sr.check(window_origin("Error") is not None, "%s: the first box is shown" % what):
+        return
+    shown = time.monotonic()
+    first = spoken.wait_for(lambda line: text in line, mark, 2)
+    delay = time.monotonic() - shown
+    sr.check(first is not None, "%s: the first box is spoken within 2 s of appearing (%.2f s): %s"
+             % (what, delay, spoken.since(mark)))
+    print("figure: %s: the first box spoken %.2f s after it appeared" % (what, delay), flush=True)
+
+
+def escaped_failure(failure_pbroj, crash_report, home):
+    """A failure that escapes a key handler: its report box is read at once."""
+    mark = spoken.mark()
+    program = sr.start([copy_program(failure_pbroj, crash_report, home)],
+                       env=dict(os.environ, PBROJ_TEST_FAIL="key", PBROJ_TEST_KEEP_BOXES="1"),
+                       stdout=subprocess.DEVNULL)
+    first_box_spoken("an escaped failure", "Excepcion no controlada", mark)
+    keys("Return")()
+    try:
+        program.wait(WAIT)
+    except subprocess.TimeoutExpired:
+        pass
+    sr.check(program.poll() == 1, "the failed program ends with code 1 (%s)" % program.poll())
+
+
+def crash(pbroj):
+    """A crash: its first report box is spoken within 2 s of appearing."""
+    mark = spoken.mark()
+    os.kill(pbroj.pid, signal.SIGSEGV)
+    first_box_spoken("a crash", "General Protection Fault.", mark)
+    # The two boxes after it, each confirmed with Enter.
+    for text in ("General Protection Fault.", "Llamado desde", "Error de Protecci"):
+        line = spoken.wait_for(lambda line: text in line, mark, WAIT)
+        sr.check(line is not None, "the crash's box with %r is spoken" % text)
+        mark = spoken.mark()
+        keys("Return")()
+    try:
+        pbroj.wait(WAIT)
+    except subprocess.TimeoutExpired:
+        pass
+    sr.check(pbroj.poll() is not None, "the crashed program has ended")
+
+
+def read_the_program(pbroj, crash_report, failure_pbroj, home):
+    global spoken
+    spoken = orca.start_speech(home)
+    if spoken is None or not orca.start_bus():
+        return
+    program = copy_program(pbroj, crash_report, home)
+    reader = started_after_the_program(program, home)
+    if reader is None:
+        return
+    mark = start = spoken.mark()
+    running = sr.start([program], stdout=subprocess.DEVNULL)
+    hear("start-up under Orca", mark, ENTERED)
+    for case, action, wanted in CASES:
+        mark = spoken.mark()
+        action()
+        hear(case, mark, wanted)
+    heard = spoken.since(start)
+    for once in (row("12242", "NERESNICA", "KUCEVO"), row("12240", "KUCEVO 1", "KUCEVO")):
+        sr.check(heard.count(once) == 1, "%r is said once (%d)" % (once, heard.count(once)))
+    flat_review()
+    # Back in the list: the last key is not one of Orca's own, which would
+    # make Orca take the crash box's activation for a side effect of it.
+    mark = spoken.mark()
+    keys("Home")()
+    hear("Home in the list", mark, ["11000.", "BEOGRAD 6.", "SAVSKI VENAC."])
+    crash(running)
+    escaped_failure(failure_pbroj, crash_report, home)
+    orca.end(reader)
+    print("What Orca said, an utterance a line:")
+    for line in spoken.lines():
+        print("  " + line)
+
+
+def main():
+    global probe
+    if len(sys.argv) != 5:
+        print(__doc__)
+        return 2
+    pbroj, crash_report, failure_pbroj, probe = sys.argv[1:]
+    home = tempfile.mkdtemp()
+    try:
+        return sr.run_without_tools(read_the_program, pbroj, crash_report, failure_pbroj, home)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
