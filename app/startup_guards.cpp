@@ -5,6 +5,7 @@
 
 #include "memory_reserve.h"
 #include "qt_resource_limits.h"
+#include "reporter.h"
 #include "session_leftovers.h"
 #include "tapplication.h"
 #include "tform.h"
@@ -43,6 +44,23 @@ class ReserveAfterFirstPaint : public QObject {
   }
 };
 
+// Tells the reporter once the main window is on the screen: from then on a
+// process that ends without its report has crashed rather than failed to
+// start.
+class MainWindowShownNote : public QObject {
+ public:
+  MainWindowShownNote() { qApp->installEventFilter(this); }
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::Show && receiver == APPLICATION->mainForm()) {
+      noteMainWindowShown();
+      qApp->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 void prepareStartUp() {
@@ -58,5 +76,6 @@ void finishStartUp() {
   removeRuntimeFolderLeftover();
   startQtThreads();
   endQtStartUp();
+  new MainWindowShownNote;     // parentless; deletes itself once the window is shown
   new ReserveAfterFirstPaint;  // parentless; deletes itself once the reserve is filled
 }

@@ -8,6 +8,7 @@
 #include "report_box.h"
 #include "report_file.h"
 #include "report_text.h"
+#include "reporter.h"
 #include "throw_capture.h"
 
 void installDefaultErrorHandler() {
@@ -15,6 +16,7 @@ void installDefaultErrorHandler() {
   if (installed) return;
   installed = true;
   setReportDirectory(executableDirectory());
+  startReporter();  // before anything else can fail
   installInitializationGuard();
   installMemoryReserve();
   installCrashHandler();

@@ -122,6 +122,13 @@ bool writeReport(std::string_view text) noexcept {
   return ok;
 }
 
+bool reportWritten() noexcept { return g_written.load(); }
+
+bool writeReportFor(const char* path, std::string_view text, bool first) noexcept {
+  if (path[0] == '\0') return false;
+  return first ? createAnew(path, text) : appendToReportFile(path, text);
+}
+
 bool appendToReportFile(const char* path, std::string_view text) noexcept {
   const int fd = openReportFile(path);
   if (fd < 0) return false;

@@ -280,7 +280,8 @@ class TestFailureLimits : public QObject {
   }
 
   // A clean run with no session bus and no runtime folder creates no file
-  // and starts no process.
+  // and starts no process but its reporter, forked first (which runs
+  // nothing).
   void cleanRunLeavesNothing() {
     Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
     QTemporaryDir home;
@@ -300,7 +301,7 @@ class TestFailureLimits : public QObject {
     QVERIFY2(o.finished && o.exitCode == 0 && o.out.contains("SHOWN"), qPrintable(describe(o)));
     QFile file(trace);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QStringList made;
+    QStringList made, forks;
     int programs = 0;
     const QRegularExpression creates(QStringLiteral(
         "(O_CREAT.*|\\b(mkdir|mkdirat|rename|renameat2?|link|linkat|symlink|symlinkat|unlink|"
@@ -311,11 +312,12 @@ class TestFailureLimits : public QObject {
         ++programs;
       if (line.contains(QRegularExpression(
               QStringLiteral("\\b(fork|vfork)\\(|\\bclone3?\\((?!.*CLONE_THREAD)"))))
-        made << line;
+        forks << line;
       // Removing the runtime folder Qt made is the program's own tidying.
       if (line.contains(creates) && !line.contains(QLatin1String("/runtime-"))) made << line;
     }
     QCOMPARE(programs, 1);
+    QVERIFY2(forks.size() == 1, qPrintable(forks.join('\n')));
     QVERIFY2(made.isEmpty(), qPrintable(made.join('\n')));
     QCOMPARE(QFileInfo::exists(runtimeFolder), runtimeFolderExisted);
     QVERIFY(QDir(home.path())
