@@ -39,6 +39,7 @@ class ReserveAfterFirstPaint : public QObject {
   static constexpr int LatestFill = 2000;  // ms
 
   void fill() {
+    disarmStartupWatchdog();
     makeMemoryReserveResident();
     deleteLater();
   }
@@ -70,8 +71,6 @@ void prepareStartUp() {
 }
 
 void finishStartUp() {
-  // The bounded wait ends with the connection: a report box of a thread
-  // that cannot be started waits for the user, not for the watchdog.
   watchWindowSystem();
   removeRuntimeFolderLeftover();
   startQtThreads();

@@ -13,17 +13,13 @@
 #include "gui_error.h"
 #include "report_file.h"
 #include "report_text.h"
+#include "reporter.h"
 #include "tapplication.h"
 #include "tform.h"
 
 namespace {
 
-void onStartupTimeout(int) {
-  // Async-signal-safe: the report file's writing and write(2) only.
-  writeReport(InitializationErrorsReport);
-  (void)!write(STDERR_FILENO, InitializationErrorsReport.data(), InitializationErrorsReport.size());
-  _exit(1);
-}
+void onStartupTimeout(int) { endWithInitializationErrors(); }
 
 // Ends the run as a close does when the main window's X window is
 // destroyed by someone else: Qt's own destruction comes only after Run.
@@ -75,9 +71,12 @@ void armStartupWatchdog() {
   alarm(StartupWaitSeconds);
 }
 
-void watchWindowSystem() {
+void disarmStartupWatchdog() {
   alarm(0);
   signal(SIGALRM, SIG_DFL);
+}
+
+void watchWindowSystem() {
   static MainWindowDestroyWatch destroyWatch;
   QCoreApplication::instance()->installNativeEventFilter(&destroyWatch);
   g_previous = qInstallMessageHandler(&onQtMessage);

@@ -41,7 +41,7 @@ struct SharedPage {
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
-enum Request : char { CrashRequest = 'C', ExitRequest = 'X' };
+enum Request : char { CrashRequest = 'C', ExitRequest = 'X', InitializationRequest = 'I' };
 constexpr char Done = 'D';
 
 SharedPage* g_page = nullptr;
@@ -187,6 +187,8 @@ ToolEnd reportThroughTool(bool initialization, int signal, const char* record, s
       end = reportThroughTool(false, g_page->signal, g_page->record, length, first, channel);
     } else if (request == ExitRequest) {
       end = reportThroughTool(g_page->mainWindowShown.load() == 0, 0, nullptr, 0, first, channel);
+    } else if (request == InitializationRequest) {
+      end = reportThroughTool(true, 0, nullptr, 0, first, channel);
     }
     if (end == ToolEnd::ProgramGone) _exit(0);
     if (send(channel, &Done, 1, MSG_NOSIGNAL) != 1) _exit(0);
@@ -274,6 +276,15 @@ void reportCrash(int signal, const char* record, std::size_t length) noexcept {
     }
   }
   reportThroughTool(false, signal, record, length, !reportWritten(), -1);
+}
+
+void endWithInitializationErrors() noexcept {
+  if (!(g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program &&
+        handOver(InitializationRequest) != HandOver::NoReporter)) {
+    writeReport(InitializationErrorsReport);
+    writeToStandardError(InitializationErrorsReport);
+  }
+  _exit(1);
 }
 
 const char* crashReportToolPath() noexcept { return g_tool; }

@@ -44,5 +44,10 @@ int endRun(int exitCode) noexcept;
 // finish the report. Async-signal-safe; for the crash handler.
 void reportCrash(int signal, const char* record, std::size_t length) noexcept;
 
+// Reports "Initialization errors" through the reporter (or, without one,
+// to the report file and standard error) and ends the process with exit
+// code 1. Async-signal-safe; for the start-up watchdog.
+[[noreturn]] void endWithInitializationErrors() noexcept;
+
 // The crash-report tool's path, empty when it does not fit.
 const char* crashReportToolPath() noexcept;

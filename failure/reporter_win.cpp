@@ -1,5 +1,7 @@
 #include "reporter.h"
 
+#include <unistd.h>
+
 // On Windows the crash watcher (crash_handler_win.cpp), a thread made at
 // start-up with a stack of its own, runs the crash-report tool: a process
 // of the program's own is not forked there, and nothing in the Windows
@@ -12,5 +14,7 @@ void noteMainWindowShown() noexcept {}
 int endRun(int exitCode) noexcept { return exitCode; }
 
 void reportCrash(int, const char*, std::size_t) noexcept {}
+
+void endWithInitializationErrors() noexcept { _exit(1); }
 
 const char* crashReportToolPath() noexcept { return ""; }
