@@ -18,9 +18,14 @@
 // as the one argument instead; its report file lies beside it, and the
 // crashed process has written the first line there already.
 
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/stat.h>
+#endif
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -88,14 +93,30 @@ void showReport() {
 }
 
 #ifndef _WIN32
-// Without a session bus the tool starts none, as pbroj does
-// (session_leftovers.h): "disabled:" is refused at once.
-void avoidStartingASessionBus() {
+std::string g_madeRuntimeFolder;  // the fallback runtime folder Qt may make
+
+// What pbroj does at start-up (session_leftovers.h), for the tool's own
+// Qt: without a session bus it starts none ("disabled:" is refused at
+// once), and the fallback runtime folder that Qt makes where
+// XDG_RUNTIME_DIR names no folder is taken away again at the end.
+void avoidSessionLeftovers() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address && *address) return;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
-  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  struct stat status;
+  const bool runtimeFolder =
+      runtime && *runtime && stat(runtime, &status) == 0 && S_ISDIR(status.st_mode);
+  const bool bus = (address && *address) ||
+                   (runtimeFolder && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0);
+  if (!bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  if (runtimeFolder) return;
+  const passwd* user = getpwuid(geteuid());
+  const std::string folder =
+      QDir::tempPath().toStdString() + "/runtime-" + (user ? user->pw_name : "");
+  if (lstat(folder.c_str(), &status) != 0) g_madeRuntimeFolder = folder;
+}
+
+void removeRuntimeFolderLeftover() {
+  if (!g_madeRuntimeFolder.empty()) rmdir(g_madeRuntimeFolder.c_str());
 }
 #endif
 
@@ -104,6 +125,9 @@ void avoidStartingASessionBus() {
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg && QCoreApplication::startingUp()) {
     showReport();  // no QApplication yet: every box goes to standard error
+#ifndef _WIN32
+    removeRuntimeFolderLeftover();
+#endif
     std::_Exit(0);
   }
   // While it starts, Qt only talks of this tool's own display; that is noise
@@ -143,7 +167,7 @@ int main(int argc, char** argv) {
   const std::string text =
       g_initialization ? g_firstLine : g_firstLine + std::string(LineBreak) + g_callLines;
   writeReportFor(g_reportFile.c_str(), text, first);
-  avoidStartingASessionBus();
+  avoidSessionLeftovers();
   // A display that takes the connection and never answers ends the tool
   // (SIGALRM's default action) rather than holding the report's end.
   alarm(DisplayWaitSeconds);
@@ -159,5 +183,8 @@ int main(int argc, char** argv) {
   alarm(0);
 #endif
   showReport();
+#ifndef _WIN32
+  removeRuntimeFolderLeftover();
+#endif
   return 0;
 }
