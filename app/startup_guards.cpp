@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "memory_reserve.h"
 #include "qt_resource_limits.h"
 #include "reporter.h"
 #include "session_leftovers.h"
@@ -13,16 +12,14 @@
 
 namespace {
 
-// Filling the memory reserve with pages costs page faults (some 9 ms for
-// 12 MiB on these machines, more for the reserve's 32 MiB): not on the way
-// to the main window's first paint, so done from the event loop once that
-// paint is over (the timer fires after the painted window is flushed to the
-// window system). A window that starts minimized is never painted: the
-// reserve is then filled a moment after start-up.
-class ReserveAfterFirstPaint : public QObject {
+// Start-up is over once the main window's first drawing has been flushed
+// to the window system (a timer of 0 fires after that), or a moment after
+// start-up for a window that starts minimized and is not drawn: the
+// start-up watchdog is disarmed then.
+class StartUpEndsAfterFirstPaint : public QObject {
  public:
-  ReserveAfterFirstPaint() {
-    QTimer::singleShot(LatestFill, this, &ReserveAfterFirstPaint::fill);
+  StartUpEndsAfterFirstPaint() {
+    QTimer::singleShot(LatestEnd, this, &StartUpEndsAfterFirstPaint::end);
     qApp->installEventFilter(this);
   }
 
@@ -30,17 +27,16 @@ class ReserveAfterFirstPaint : public QObject {
     if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
         static_cast<QWidget*>(receiver)->window() == APPLICATION->mainForm()) {
       qApp->removeEventFilter(this);
-      QTimer::singleShot(0, this, &ReserveAfterFirstPaint::fill);
+      QTimer::singleShot(0, this, &StartUpEndsAfterFirstPaint::end);
     }
     return false;
   }
 
  private:
-  static constexpr int LatestFill = 2000;  // ms
+  static constexpr int LatestEnd = 2000;  // ms
 
-  void fill() {
+  void end() {
     disarmStartupWatchdog();
-    makeMemoryReserveResident();
     deleteLater();
   }
 };
@@ -75,6 +71,6 @@ void finishStartUp() {
   removeRuntimeFolderLeftover();
   startQtThreads();
   endQtStartUp();
-  new MainWindowShownNote;     // parentless; deletes itself once the window is shown
-  new ReserveAfterFirstPaint;  // parentless; deletes itself once the reserve is filled
+  new MainWindowShownNote;         // parentless; deletes itself once the window is shown
+  new StartUpEndsAfterFirstPaint;  // parentless; deletes itself once start-up is over
 }

@@ -3,7 +3,6 @@
 #include <link.h>
 #include <signal.h>
 #include <sys/syscall.h>
-#include <sys/ucontext.h>
 #include <unistd.h>
 #include <unwind.h>
 
@@ -73,52 +72,7 @@ void allowEnding() {
   pthread_sigmask(SIG_UNBLOCK, &endingSet, nullptr);
 }
 
-// A fault while the system gives no more memory is an allocation that
-// failed where nobody checked it (Qt's modules built without exceptions
-// write through the null pointer they got): it is the report of exhausted
-// memory that the user gets. The report runs on the faulting thread's own
-// stack, once the handler has returned into it.
-RawStack g_faultStack;
-
-[[noreturn]] void reportFaultOfExhaustedMemory() { reportExhaustedMemory(g_faultStack); }
-
-_Unwind_Reason_Code collectFaultAddress(_Unwind_Context* context, void* argument) {
-  auto& reached = *static_cast<bool*>(argument);
-  int beforeInstruction = 0;
-  const std::uintptr_t address = _Unwind_GetIPInfo(context, &beforeInstruction);
-  if (!reached) {
-    if (!beforeInstruction) return _URC_NO_REASON;
-    reached = true;
-  }
-  // Kept as return addresses are, one past the instruction.
-  g_faultStack.frames[g_faultStack.count++] =
-      reinterpret_cast<const void*>(address + (beforeInstruction ? 1 : 0));
-  return g_faultStack.count == g_faultStack.frames.size() ? _URC_END_OF_STACK : _URC_NO_REASON;
-}
-
-bool resumeInExhaustedMemoryReport(int signal, pid_t thread, void* context) {
-#if defined(__x86_64__)
-  // The boxes need the main thread.
-  if ((signal != SIGSEGV && signal != SIGBUS) || thread != g_pid || !memoryIsExhausted())
-    return false;
-  bool reached = false;
-  _Unwind_Backtrace(&collectFaultAddress, &reached);
-  auto& registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
-  // Below the interrupted code's red zone, aligned as on entry to a
-  // function, with no return address to unwind into.
-  auto stack = static_cast<std::uintptr_t>(registers[REG_RSP]) - 128 - 4096;
-  stack = (stack & ~std::uintptr_t{15}) - 8;
-  *reinterpret_cast<std::uintptr_t*>(stack) = 0;
-  registers[REG_RSP] = static_cast<greg_t>(stack);
-  registers[REG_RIP] = reinterpret_cast<greg_t>(&reportFaultOfExhaustedMemory);
-  return true;
-#else
-  (void)signal, (void)thread, (void)context;
-  return false;
-#endif
-}
-
-void onCrash(int signal, siginfo_t*, void* context) {
+void onCrash(int signal, siginfo_t*, void*) {
   const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
   pid_t none = 0;
   if (!g_crashingThread.compare_exchange_strong(none, thread)) {
@@ -127,8 +81,6 @@ void onCrash(int signal, siginfo_t*, void* context) {
     if (none == thread) _exit(crashExitCode(signal));
     for (;;) pause();
   }
-  if (resumeInExhaustedMemoryReport(signal, thread, context)) return;
-
   static Unwinding unwinding;
   _Unwind_Backtrace(&collectFrame, &unwinding);
   static char record[MaxFrames * 24 + 32];
@@ -137,6 +89,13 @@ void onCrash(int signal, siginfo_t*, void* context) {
   // The one place of a crash's fixed work before its report: the report is
   // the reporter's (or the tool's) from here on.
   allowEnding();
+  // A fault while the system gives no more memory is an allocation that
+  // failed where nobody checked it (Qt's modules built without exceptions
+  // write through the null pointer they got): the user gets the report of
+  // exhausted memory.
+  if ((signal == SIGSEGV || signal == SIGBUS) && memoryIsExhausted() &&
+      reportExhaustedMemoryThroughReporter(record, length))
+    _exit(1);
   reportCrash(signal, record, length);
   _exit(crashExitCode(signal));
 }
@@ -158,6 +117,17 @@ int findExecutable(dl_phdr_info* info, std::size_t, void*) {
 _Unwind_Reason_Code ignoreFrame(_Unwind_Context*, void*) { return _URC_NO_REASON; }
 
 }  // namespace
+
+std::size_t crashRecordOf(const RawStack& stack, char* out, std::size_t capacity) noexcept {
+  CrashFrame frames[MaxFrames];
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < stack.count && count < MaxFrames; ++i) {
+    const auto address = reinterpret_cast<std::uintptr_t>(stack.frames[i]);
+    if (address >= g_textStart && address < g_textEnd)
+      frames[count++] = {address - g_loadAddress, false};
+  }
+  return formatCrashRecord(frames, count, out, capacity);
+}
 
 void installCrashHandler() {
   g_pid = getpid();

@@ -11,7 +11,10 @@
 // ends the process at once. While it waits, SIGTERM, SIGINT, SIGHUP and
 // SIGQUIT end the process, and the reporter then ends the tool.
 
+#include <cstddef>
 #include <string_view>
+
+#include "call_stack.h"
 
 // The crash-report tool's file name; it lies in the executable's directory.
 inline constexpr std::string_view CrashReportToolName = "pbroj-crash-report";
@@ -20,6 +23,11 @@ inline constexpr std::string_view CrashReportToolName = "pbroj-crash-report";
 // and SIGSYS, and an alternate signal stack for this thread and every later
 // one. Needs startReporter() first. Called once at start-up.
 void installCrashHandler();
+
+// The crash record (crash_record.h) of the return addresses on `stack` that
+// lie in the executable, in `out` (at most `capacity` bytes); its length.
+// Async-signal-safe; needs installCrashHandler() first.
+std::size_t crashRecordOf(const RawStack& stack, char* out, std::size_t capacity) noexcept;
 
 // The exit code after a crash on signal `signal`: 128 plus its number.
 constexpr int crashExitCode(int signal) { return 128 + signal; }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -13,12 +14,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "call_stack.h"
 #include "crash_handler.h"
+#include "crash_record.h"
 #include "report_file.h"
 #include "report_text.h"
 
@@ -41,8 +46,14 @@ struct SharedPage {
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
-enum Request : char { CrashRequest = 'C', ExitRequest = 'X', InitializationRequest = 'I' };
+enum Request : char {
+  CrashRequest = 'C',
+  ExitRequest = 'X',
+  InitializationRequest = 'I',
+  ExhaustedMemoryRequest = 'M',
+};
 constexpr char Done = 'D';
+constexpr char NotDone = 'N';  // the tool could not be run
 
 SharedPage* g_page = nullptr;
 int g_channel = -1;  // the program's end of the socket pair
@@ -168,6 +179,38 @@ ToolEnd reportThroughTool(bool initialization, int signal, const char* record, s
   return end;
 }
 
+// Without the tool the reporter names the procedure itself: it is a copy
+// of the program's process made before anything ran, with the same image at
+// the same address, and it has memory. The report goes to the file and to
+// standard error. False when it could not be made.
+bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
+  std::uintptr_t loadAddress = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        *static_cast<std::uintptr_t*>(data) = info->dlpi_addr;
+        return 1;  // the first entry is the executable
+      },
+      &loadAddress);
+  RawStack stack;
+  for (const CrashFrame& frame : parseCrashRecord(std::string_view(g_page->record, length))) {
+    if (stack.count == stack.frames.size()) break;
+    stack.frames[stack.count++] = reinterpret_cast<const void*>(loadAddress + frame.offset);
+  }
+  std::string text;
+  try {
+    const std::vector<CallLine> calls = ownCallLines(stack);
+    for (const std::string& piece :
+         unrecoverableReportPieces(calls.empty() ? CallLine{"???", 0} : calls.front(),
+                                   ExhaustedMemoryNumber, ExhaustedMemoryDescription))
+      text += piece;
+  } catch (...) {
+    return false;
+  }
+  writeReportFor(reportFilePath(), text, first);
+  writeToStandardError(text);
+  return true;
+}
+
 // The reporter's process: serves the program's requests until its end of
 // the socket is closed.
 [[noreturn]] void runReporter(int channel) {
@@ -189,13 +232,27 @@ ToolEnd reportThroughTool(bool initialization, int signal, const char* record, s
       end = reportThroughTool(g_page->mainWindowShown.load() == 0, 0, nullptr, 0, first, channel);
     } else if (request == InitializationRequest) {
       end = reportThroughTool(true, 0, nullptr, 0, first, channel);
+    } else if (request == ExhaustedMemoryRequest) {
+      const std::size_t length = g_page->length < RecordCapacity ? g_page->length : 0;
+      char signalNumber[] = "0";
+      char* const arguments[] = {g_tool,
+                                 const_cast<char*>("exhausted"),
+                                 g_programId,
+                                 signalNumber,
+                                 const_cast<char*>(reportFilePath()),
+                                 const_cast<char*>(first ? "new" : "append"),
+                                 nullptr};
+      end = runTool(arguments, g_page->record, length, channel);
+      if (end == ToolEnd::NotRun && reportExhaustedMemoryWithoutTool(length, first))
+        end = ToolEnd::Finished;
     }
     if (end == ToolEnd::ProgramGone) _exit(0);
-    if (send(channel, &Done, 1, MSG_NOSIGNAL) != 1) _exit(0);
+    const char answer = end == ToolEnd::NotRun ? NotDone : Done;
+    if (send(channel, &answer, 1, MSG_NOSIGNAL) != 1) _exit(0);
   }
 }
 
-enum class HandOver { NoReporter, Answered, Lost };
+enum class HandOver { NoReporter, Answered, NotDone, Lost };
 
 // Sends `request` and waits for the reporter's answer.
 HandOver handOver(char request) noexcept {
@@ -206,7 +263,8 @@ HandOver handOver(char request) noexcept {
     char answer = 0;
     const ssize_t got = read(g_channel, &answer, 1);
     if (got < 0 && errno == EINTR) continue;
-    return got == 1 && answer == Done ? HandOver::Answered : HandOver::Lost;
+    if (got != 1) return HandOver::Lost;
+    return answer == Done ? HandOver::Answered : HandOver::NotDone;
   }
 }
 
@@ -266,6 +324,7 @@ void reportCrash(int signal, const char* record, std::size_t length) noexcept {
     std::memcpy(g_page->record, record, g_page->length);
     switch (handOver(CrashRequest)) {
       case HandOver::Answered:
+      case HandOver::NotDone:  // the reporter did what it could
         return;
       case HandOver::Lost:  // the reporter itself has gone
         writeToStandardError(crashFirstLine(signal));
@@ -278,9 +337,21 @@ void reportCrash(int signal, const char* record, std::size_t length) noexcept {
   reportThroughTool(false, signal, record, length, !reportWritten(), -1);
 }
 
+bool reportExhaustedMemoryThroughReporter(const char* record, std::size_t length) noexcept {
+  if (!g_page || getpid() != g_program || g_page->ended.exchange(1) != 0) return false;
+  g_page->length = length < RecordCapacity ? length : 0;
+  std::memcpy(g_page->record, record, g_page->length);
+  const HandOver result = handOver(ExhaustedMemoryRequest);
+  if (result == HandOver::Answered) return true;
+  g_page->ended = 0;  // the program reports it itself
+  return false;
+}
+
 void endWithInitializationErrors() noexcept {
-  if (!(g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program &&
-        handOver(InitializationRequest) != HandOver::NoReporter)) {
+  const HandOver result = g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program
+                              ? handOver(InitializationRequest)
+                              : HandOver::NoReporter;
+  if (result == HandOver::NoReporter) {
     writeReport(InitializationErrorsReport);
     writeToStandardError(InitializationErrorsReport);
   }

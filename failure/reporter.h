@@ -44,6 +44,12 @@ int endRun(int exitCode) noexcept;
 // finish the report. Async-signal-safe; for the crash handler.
 void reportCrash(int signal, const char* record, std::size_t length) noexcept;
 
+// Hands the report of exhausted memory, naming the innermost of the
+// program's procedures in the crash record `record`, to the reporter and
+// waits until it is over; false, with nothing reported, when there is no
+// reporter or it could not run the tool. Async-signal-safe.
+bool reportExhaustedMemoryThroughReporter(const char* record, std::size_t length) noexcept;
+
 // Reports "Initialization errors" through the reporter (or, without one,
 // to the report file and standard error) and ends the process with exit
 // code 1. Async-signal-safe; for the start-up watchdog.

@@ -15,6 +15,8 @@ int endRun(int exitCode) noexcept { return exitCode; }
 
 void reportCrash(int, const char*, std::size_t) noexcept {}
 
+bool reportExhaustedMemoryThroughReporter(const char*, std::size_t) noexcept { return false; }
+
 void endWithInitializationErrors() noexcept { _exit(1); }
 
 const char* crashReportToolPath() noexcept { return ""; }

@@ -5,6 +5,10 @@
 //   crash PID SIGNAL REPORT WRITE   the crash report of process PID, which
 //                                   waits; the record of its active places
 //                                   on standard input (crash_record.h)
+//   exhausted PID 0 REPORT WRITE    the report of exhausted memory of
+//                                   process PID, which waits, naming the
+//                                   innermost of the program's procedures
+//                                   of the record on standard input
 //   initialization REPORT WRITE     "Initialization errors"
 //
 // REPORT is the report file's path and WRITE "new" for the run's first
@@ -29,6 +33,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "crash_record.h"
 #include "crash_symbolizer.h"
@@ -54,6 +59,7 @@ std::string g_firstLine;
 std::string g_reportFile;
 std::string g_callLines;
 bool g_initialization = false;
+std::vector<std::string> g_pieces;  // of exhausted memory, each in a box
 QtMessageHandler g_previousHandler = nullptr;
 
 std::string readStandardInput() {
@@ -86,6 +92,10 @@ std::string reportFileOf(const std::string& executable) {
 #endif
 
 void showReport() {
+  if (!g_pieces.empty()) {
+    for (const std::string& piece : g_pieces) showReportBox(piece);
+    return;
+  }
   showReportBox(g_firstLine);
   if (g_initialization) return;
   showReportBox(g_callLines);
@@ -155,6 +165,14 @@ int main(int argc, char** argv) {
     g_reportFile = argv[4];
     first = std::string_view(argv[5]) == "new";
     g_callLines = crashCallLines(symbolizeCrash(image, parseCrashRecord(readStandardInput())));
+  } else if (kind == "exhausted" && argc == 6) {
+    const std::string image = std::string("/proc/") + argv[2] + "/exe";
+    const std::vector<CallLine> calls =
+        symbolizeCrash(image, parseCrashRecord(readStandardInput()));
+    g_pieces = unrecoverableReportPieces(calls.empty() ? CallLine{"???", 0} : calls.front(),
+                                         ExhaustedMemoryNumber, ExhaustedMemoryDescription);
+    g_reportFile = argv[4];
+    first = std::string_view(argv[5]) == "new";
   } else if (kind == "initialization" && argc == 4) {
     g_initialization = true;
     g_firstLine = InitializationErrorsReport;
@@ -164,8 +182,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The whole report in one write, before anything is shown.
-  const std::string text =
+  std::string text =
       g_initialization ? g_firstLine : g_firstLine + std::string(LineBreak) + g_callLines;
+  if (!g_pieces.empty()) {
+    text.clear();
+    for (const std::string& piece : g_pieces) text += piece;
+  }
   writeReportFor(g_reportFile.c_str(), text, first);
   avoidSessionLeftovers();
   // A display that takes the connection and never answers ends the tool

@@ -28,13 +28,16 @@ struct Outcome {
   QByteArray out, err, report;
 };
 
-// A directory that anyone may write, holding a copy of `program`.
+// A directory that anyone may write, holding a copy of `program` and of
+// the crash-report tool (a test build that reports its boxes and confirms
+// them), which the program's reporter runs.
 class Sandbox {
  public:
   explicit Sandbox(const QString& program) {
     QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7777));
     m_program = m_dir.filePath(QFileInfo(program).fileName());
     QFile::copy(program, m_program);
+    QFile::copy(QStringLiteral(FAILURE_CRASH_REPORT), m_dir.filePath("pbroj-crash-report"));
   }
   QString program() const { return m_program; }
   QString path(const QString& name) const { return m_dir.filePath(name); }
