@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
   } catch (...) {
     reportFailure(std::current_exception());
   }
-  return endRun(failureReported() ? 1 : 0);
+  return endRun(boundShutdown(failureReported() ? 1 : 0));
 }

@@ -1,5 +1,8 @@
 #include "startup_guards.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QTimer>
 #include <QWidget>
 
@@ -58,7 +61,22 @@ class MainWindowShownNote : public QObject {
   }
 };
 
+constexpr unsigned ShutdownWaitSeconds = 5;
+int g_exitCode = 0;
+
+void onShutdownTimeout(int) { _exit(g_exitCode); }
+
 }  // namespace
+
+int boundShutdown(int exitCode) {
+  g_exitCode = exitCode;
+  struct sigaction action = {};
+  action.sa_handler = &onShutdownTimeout;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  alarm(ShutdownWaitSeconds);
+  return exitCode;
+}
 
 void prepareStartUp() {
   prepareQtResources();

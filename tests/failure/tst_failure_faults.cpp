@@ -12,8 +12,10 @@
 // accessibility registry is the last row, on a session bus of the test's
 // own.
 
+#include <linux/close_range.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
@@ -78,8 +80,12 @@ class FolderAttribute {
   bool m_set = false;
 };
 
+// The program starts with no open file but its standard ones, whatever
+// the test itself holds, so that a limit of open files hits it at the same
+// point every time.
 std::function<void()> limit(int resource, rlim_t value) {
   return [resource, value] {
+    syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
     const rlimit both{value, value};
     setrlimit(resource, &both);
   };
@@ -121,9 +127,11 @@ class TestFailureFaults : public QObject {
     QTest::newRow("GLib's fatal error, 7 open files")
         << LimitsProgram << "shown" << true << none << int(RLIMIT_NOFILE) << qulonglong(7) << ""
         << "" << int(Kind::Crash) << int(Shown::Either) << 128 + SIGTRAP;
-    // Qt's shared-memory backing store waits for a reply that never comes.
-    QTest::newRow("start-up blocked on the X server, 9 open files")
-        << LimitsProgram << "shown" << true << none << int(RLIMIT_NOFILE) << qulonglong(9) << ""
+    // The X connection cannot pass its file descriptors, or start-up
+    // blocks on the X server (the shared-memory backing store waiting for a
+    // reply that never comes): either way start-up cannot finish.
+    QTest::newRow("start-up cannot finish, 8 open files")
+        << LimitsProgram << "shown" << true << none << int(RLIMIT_NOFILE) << qulonglong(8) << ""
         << "" << int(Kind::Initialization) << int(Shown::Either) << 1;
     // Xlib's default handler calls exit(1) when the connection breaks while
     // the display is opened.
@@ -262,6 +270,31 @@ class TestFailureFaults : public QObject {
     qInfo("%d tries, the X server killed 0 to %.1f ms after the start:", Tries, (Tries - 1) * 2.5);
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
       qInfo("  %2d x %s", it.value(), qPrintable(it.key()));
+  }
+
+  // A close request, then the X server frozen: the shutdown, which talks
+  // to the X server, ends the run in bounded time, with exit code 0.
+  void endsTheShutdownWhenTheXServerFreezes() {
+    XServer server;
+    QVERIFY(!server.display().isEmpty());
+    CrashRun run(LimitsProgram, Tool);
+    run.environment.insert("QT_QPA_PLATFORM", "");
+    run.environment.insert("DISPLAY", server.display());
+    run.environment.insert("PBROJ_TEST_SEAM", "shown");
+    run.environment.insert("PBROJ_TEST_CLOSE_AFTER", "300");
+    run.start({});
+    QVERIFY2(run.waitForOutput("SHOWN"), qPrintable(describe(run)));
+    QVERIFY(kill(server.pid(), SIGSTOP) == 0);
+    QElapsedTimer timer;
+    timer.start();
+    const bool ended = run.waitForEnd(20000);
+    kill(server.pid(), SIGCONT);
+    QVERIFY2(ended, qPrintable(describe(run)));
+    qInfo("ended %lld ms after the X server froze", timer.elapsed());
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    QCOMPARE(run.report(), QByteArray("<none>"));
+    QVERIFY2(run.leftBehind().isEmpty(), "a process was left behind");
   }
 
   // A screen reader's registry stopped on the accessibility bus of a
