@@ -6,12 +6,24 @@
 // topmost box, and the program then ends with exit code 1. It also sets up
 // the three reports that bypass it: initialization errors, exhausted memory
 // and crashes.
+//
+// Which failure goes which way (docs/failures-reporter.md has the whole
+// table):
+// - an exception that reaches the handler: reported here, in the program;
+// - a crash, an abort, exhausted memory, a thread that cannot start, an
+//   exit() before any report (Xlib's), a start-up that does not reach the
+//   main window's first drawing: handed to the reporter (reporter.h), a
+//   process forked first thing, whose crash-report tool writes the whole
+//   report and shows its boxes with the starting environment and limits;
+// - a fatal Qt message during start-up: "Initialization errors" from here
+//   (initialization_guard.h);
+// - a lost X connection after start-up: app/window_system_watch.h.
 
 #include <exception>
 #include <string_view>
 
-// Installs the handler, the initialization guard, the memory reserve and the
-// crash handler. Call first thing in main(), before the application object
+// Starts the reporter, then installs the handler, the initialization guard,
+// the report of exhausted memory and the crash handler. Call first thing in main(), before the application object
 // exists. A second call does nothing.
 void installDefaultErrorHandler();
 
