@@ -23,8 +23,8 @@
 #include <string_view>
 
 // Starts the reporter, then installs the handler, the initialization guard,
-// the report of exhausted memory and the crash handler. Call first thing in main(), before the
-// application object exists. A second call does nothing.
+// the report of exhausted memory and the crash handler. Call first thing in
+// main(), before the application object exists. A second call does nothing.
 void installDefaultErrorHandler();
 
 // The handler itself: reports `failure` (a GuiError with its own record, any
