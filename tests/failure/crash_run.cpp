@@ -64,9 +64,9 @@ bool CrashRun::waitForEnd(int bound) {
   return ended;
 }
 
-QList<ShownBox> CrashRun::boxes() const {
+QList<ShownBox> parseBoxes(const QByteArray& out) {
   QList<ShownBox> boxes;
-  for (const QByteArray& line : m_out.split('\n')) {
+  for (const QByteArray& line : out.split('\n')) {
     if (!line.startsWith("BOX ")) continue;
     ShownBox box;
     for (const QByteArray& field : line.mid(4).split(' ')) {
@@ -74,12 +74,19 @@ QList<ShownBox> CrashRun::boxes() const {
       const QByteArray key = field.left(eq), value = field.mid(eq + 1);
       if (key == "name") box.name = QString::fromLatin1(value);
       if (key == "title") box.title = QByteArray::fromHex(value);
+      if (key == "icon") box.icon = value.toInt();
+      if (key == "buttons") box.buttons = value.toInt();
+      if (key == "ontop") box.onTop = value == "1";
+      if (key == "parent") box.hasParent = value == "1";
+      if (key == "windows" && !value.isEmpty()) box.windows = QString::fromLatin1(value).split(',');
       if (key == "text") box.text = QByteArray::fromHex(value);
     }
     boxes << box;
   }
   return boxes;
 }
+
+QList<ShownBox> CrashRun::boxes() const { return parseBoxes(m_out); }
 
 QByteArray CrashRun::report() const {
   QFile file(path(QStringLiteral("Error.txt")));

@@ -12,14 +12,24 @@
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
+// A box as the box inspector (box_inspector.cpp) reports it.
 struct ShownBox {
   QString name;
   QByteArray title;
+  int icon = -1;
+  int buttons = 0;
+  bool onTop = false;
+  bool hasParent = true;
+  QStringList windows;  // the other visible top-level windows
   QByteArray text;
 };
+
+// The boxes reported in a program's standard output, in order.
+QList<ShownBox> parseBoxes(const QByteArray& out);
 
 class CrashRun {
  public:

@@ -19,23 +19,12 @@ namespace {
 
 const QString ChildProgram = QStringLiteral(FAILURE_CHILD);
 
-struct Box {
-  QString name;
-  QByteArray title;
-  int icon = -1;
-  int buttons = 0;
-  bool onTop = false;
-  bool hasParent = true;
-  QStringList windows;
-  QByteArray text;
-};
-
 struct Run {
   int exitCode = -1;
   bool crashedBySignal = false;
   QByteArray out;
   QByteArray err;
-  QList<Box> boxes;
+  QList<ShownBox> boxes;
 };
 
 enum class Screen { Offscreen, None };
@@ -60,28 +49,6 @@ QByteArray crashLines(const QList<QPair<QByteArray, int>>& calls) {
 
 // What a box shows of a report text: its line breaks as line feeds.
 QByteArray onScreen(QByteArray text) { return text.replace("\r\n", "\n"); }
-
-QList<Box> parseBoxes(const QByteArray& out) {
-  QList<Box> boxes;
-  for (const QByteArray& line : out.split('\n')) {
-    if (!line.startsWith("BOX ")) continue;
-    Box box;
-    for (const QByteArray& field : line.mid(4).split(' ')) {
-      const qsizetype eq = field.indexOf('=');
-      const QByteArray key = field.left(eq), value = field.mid(eq + 1);
-      if (key == "name") box.name = QString::fromLatin1(value);
-      if (key == "title") box.title = QByteArray::fromHex(value);
-      if (key == "icon") box.icon = value.toInt();
-      if (key == "buttons") box.buttons = value.toInt();
-      if (key == "ontop") box.onTop = value == "1";
-      if (key == "parent") box.hasParent = value == "1";
-      if (key == "windows" && !value.isEmpty()) box.windows = QString::fromLatin1(value).split(',');
-      if (key == "text") box.text = QByteArray::fromHex(value);
-    }
-    boxes << box;
-  }
-  return boxes;
-}
 
 // A fresh directory holding copies of the child and a crash-report tool.
 class Sandbox {
@@ -143,7 +110,7 @@ Run runChild(const Sandbox& sandbox, const QStringList& arguments,
 }
 
 // The box of a report of the default handler.
-void verifyErrorBox(const Box& box, const QByteArray& text) {
+void verifyErrorBox(const ShownBox& box, const QByteArray& text) {
   QCOMPARE(box.name, QStringLiteral("errorBox"));
   QCOMPARE(box.title, QByteArray("Error"));
   QCOMPARE(box.icon, int(QMessageBox::Critical));
@@ -437,7 +404,7 @@ class TestFailureReports : public QObject {
                                       "\r\n"};
     QCOMPARE(sandbox.report(), pieces.join());
     QList<QByteArray> shown;
-    for (const Box& box : run.boxes) {
+    for (const ShownBox& box : run.boxes) {
       verifyErrorBox(box, box.text);
       if (QTest::currentTestFailed()) return;
       shown << box.text;
