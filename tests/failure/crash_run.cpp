@@ -8,6 +8,11 @@
 #include <QThread>
 
 CrashRun::CrashRun(const QString& program, const QString& tool) {
+  // Others may enter it (a test runs the program as another user).
+  QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
   QFile::copy(program, path(QStringLiteral("program")));
   QFile::copy(tool, path(QStringLiteral("pbroj-crash-report")));
   // A runtime folder of its own, so that Qt has nothing to warn of at

@@ -50,62 +50,35 @@ QByteArray crashLines(const QList<QPair<QByteArray, int>>& calls) {
 // What a box shows of a report text: its line breaks as line feeds.
 QByteArray onScreen(QByteArray text) { return text.replace("\r\n", "\n"); }
 
-// A fresh directory holding copies of the child and a crash-report tool.
-class Sandbox {
+// The shared runner of the failure tests: a fresh directory holding copies
+// of the child and a crash-report tool.
+class Sandbox : public CrashRun {
  public:
   explicit Sandbox(const QString& tool = QStringLiteral(FAILURE_CRASH_REPORT),
-                   const QString& child = ChildProgram) {
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                            QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                            QFileDevice::ExeGroup);
-    QFile::copy(child, path("failure_child"));
-    QFile::copy(tool, path("pbroj-crash-report"));
-  }
-  QString path(const QString& name) const { return m_dir.filePath(name); }
-  QByteArray report() const {
-    QFile file(path("Error.txt"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-  }
+                   const QString& child = ChildProgram)
+      : CrashRun(child, tool) {}
   // Writes a report as an earlier run would have left it; false when that fails.
   bool setReport(const QByteArray& content) const {
     QFile file(path("Error.txt"));
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(content) == content.size();
   }
-  bool isValid() const { return m_dir.isValid(); }
-  QMap<QString, QString> environment;  // set for the child in addition
-
- private:
-  QTemporaryDir m_dir;
 };
 
-Run runChild(const Sandbox& sandbox, const QStringList& arguments,
-             Screen display = Screen::Offscreen, std::function<void()> asUser = {}) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove("WAYLAND_DISPLAY");
-  if (display == Screen::Offscreen) {
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-  } else {
-    environment.remove("QT_QPA_PLATFORM");
-    environment.insert("DISPLAY", ":4095");  // no server there
+Run runChild(Sandbox& sandbox, const QStringList& arguments, Screen display = Screen::Offscreen,
+             std::function<void()> asUser = {}) {
+  if (display == Screen::None) {
+    sandbox.environment.insert("QT_QPA_PLATFORM", "");
+    sandbox.environment.insert("DISPLAY", ":4095");  // no server there
   }
-  for (auto it = sandbox.environment.cbegin(); it != sandbox.environment.cend(); ++it)
-    environment.insert(it.key(), it.value());
-  process.setProcessEnvironment(environment);
-  if (asUser) process.setChildProcessModifier(asUser);
-  process.start(sandbox.path("failure_child"), arguments);
+  sandbox.modifier = asUser;
+  sandbox.run(arguments);
   Run run;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-  }
-  run.crashedBySignal = process.exitStatus() == QProcess::CrashExit;
-  run.exitCode = process.exitCode();
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  run.boxes = parseBoxes(run.out);
+  run.crashedBySignal = sandbox.process().exitStatus() == QProcess::CrashExit;
+  run.exitCode = sandbox.process().exitCode();
+  run.out = sandbox.out();
+  run.err = sandbox.err();
+  run.boxes = sandbox.boxes();
   return run;
 }
 
