@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include "crash_run.h"
+
 bool destroyXWindow(const char* displayName, unsigned long window);  // destroy_x_window.cpp
 
 namespace {
@@ -90,27 +92,6 @@ QString describe(const Outcome& o) {
       .arg(QString::fromLatin1(o.out.left(400)), QString::fromLatin1(o.err.right(600)),
            QString::fromLatin1(o.report.left(300)));
 }
-
-// An Xvfb of the test's own; its display name, or empty.
-class XServer {
- public:
-  XServer() {
-    m_process.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                             "-nolisten", "tcp", "-noreset"});
-    while (m_display.isEmpty() && m_process.waitForReadyRead(20000))
-      if (m_process.canReadLine()) m_display = ":" + m_process.readLine().trimmed();
-  }
-  ~XServer() { stop(); }
-  void stop() {
-    m_process.kill();
-    m_process.waitForFinished();
-  }
-  QString display() const { return m_display; }
-
- private:
-  QProcess m_process;
-  QString m_display;
-};
 
 bool waitForLine(QProcess& process, const QByteArray& start, QByteArray* line, int ms) {
   QElapsedTimer timer;
