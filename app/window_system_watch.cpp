@@ -7,12 +7,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QThread>
-#include <cstdlib>
 
-#include "call_stack.h"
-#include "gui_error.h"
-#include "report_file.h"
-#include "report_text.h"
+#include "error_handler.h"
 #include "reporter.h"
 #include "tapplication.h"
 #include "tform.h"
@@ -40,25 +36,11 @@ class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
 
 QtMessageHandler g_previous = nullptr;
 
-void reportLostConnection(const QString& message) {
-  ErrorRecord record;
-  record.genCode = GenGui;
-  record.subSystem = "GUI";
-  record.subCode = 6021;
-  record.severity = SeverityError;
-  record.description = guiErrorDescription(6021);
-  record.operation = message.toStdString();
-  const std::string text = buildReportText(record, ownCallLines(captureStack(2)));
-  writeReport(text);
-  (void)!write(STDERR_FILENO, text.data(), text.size());
-  std::_Exit(1);
-}
-
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (g_previous) g_previous(type, context, message);
   // Qt's xcb platform ends the process right after this line.
   if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
-    reportLostConnection(message);
+    reportLostWindowSystem(message.toStdString());
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 //   report and shows its boxes with the starting environment and limits;
 // - a fatal Qt message during start-up: "Initialization errors" from here
 //   (initialization_guard.h);
-// - a lost X connection after start-up: app/window_system_watch.h.
+// - a lost X connection after start-up: reportLostWindowSystem(), which
+//   app/window_system_watch.h calls on Qt's message of it.
 
 #include <exception>
+#include <string>
 #include <string_view>
 
 // Starts the reporter, then installs the handler, the initialization guard,
@@ -35,3 +37,8 @@ void handleFailure(std::exception_ptr failure);
 
 // Writes `text` to the report file and shows it in the report box.
 void deliverReport(std::string_view text);
+
+// The window system's connection is lost (`message` is Qt's line): the
+// failure GUI/6021 goes to the report file and standard error (no box can
+// be shown without the display), and the process ends with exit code 1.
+[[noreturn]] void reportLostWindowSystem(const std::string& message);
