@@ -143,64 +143,55 @@ class TestFailureReports : public QObject {
     QVERIFY2(run.out.endsWith("SHUTDOWN\n"), run.out);  // after the ordinary shutdown
   }
 
-  void reportsAGuiArgumentFailure() {
-    Sandbox sandbox;
-    const Run run = runChild(sandbox, {"gui6001"});
-    QCOMPARE(sandbox.report(), gui6001Report());
-    QCOMPARE(run.boxes.size(), 1);
-    verifyErrorBox(run.boxes[0], gui6001Report());
-    if (QTest::currentTestFailed()) return;
-    QCOMPARE(run.exitCode, 1);
+  // One failure of a kind each, reported by the default handler: a failure
+  // of the GUI layer, an uncaught C++ exception, and a failure inside a
+  // key handler and a header click's handler over the main window, whose
+  // event loop then ends with code 1.
+  void reportsAFailureOfTheHandler_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QStringList>("windows");  // beside the box
+    QTest::newRow("GUI argument failure") << "gui6001" << gui6001Report() << QStringList();
+    QTest::newRow("uncaught C++ exception")
+        << "exception"
+        << "Error BASE/???  Excepcion no controlada: std::out_of_range: row 0\r\n" +
+               calledFrom({{"failStdException", at("failStdException")}, {"MAIN", at("MAIN")}})
+        << QStringList();
+    QTest::newRow("key handler over the main window")
+        << "key"
+        << "Error BASE/???  Excepcion no controlada: std::runtime_error: key handler\r\n" +
+               calledFrom({{"eMestoOnKeyDown", at("eMestoOnKeyDown")},
+                           {"KeyEdit::keyPressEvent", at("keyPressEvent")},
+                           {"ChildApplication::notify", at("notify")},
+                           {"runMainWindow", at("runMainWindow")},
+                           {"failInKeyHandler", at("failInKeyHandler")},
+                           {"MAIN", at("MAIN")}})
+        << QStringList{"mainWindow"};
+    QTest::newRow("header click over the main window")
+        << "header"
+        << "Error GUI/6002  Error de rango: column 2\r\n" +
+               calledFrom({{"raiseGuiError",
+                            markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
+                           {"sgSpisakOnHeaderClick", at("sgSpisakOnHeaderClick")},
+                           {"ChildApplication::notify", at("notify")},
+                           {"runMainWindow", at("runMainWindow")},
+                           {"failInHeaderClick", at("failInHeaderClick")},
+                           {"MAIN", at("MAIN")}})
+        << QStringList{"mainWindow"};
   }
-
-  void reportsAnUncaughtCppException() {
+  void reportsAFailureOfTheHandler() {
+    QFETCH(QString, scenario);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, windows);
     Sandbox sandbox;
-    const Run run = runChild(sandbox, {"exception"});
-    const QByteArray expected =
-        "Error BASE/???  Excepcion no controlada: std::out_of_range: row 0\r\n" +
-        calledFrom({{"failStdException", at("failStdException")}, {"MAIN", at("MAIN")}});
-    QCOMPARE(sandbox.report(), expected);
-    QCOMPARE(run.boxes.size(), 1);
-    QCOMPARE(run.exitCode, 1);
-  }
-
-  void reportsAFailureInAKeyHandlerOverTheMainWindow() {
-    Sandbox sandbox;
-    const Run run = runChild(sandbox, {"key"});
-    const QByteArray expected =
-        "Error BASE/???  Excepcion no controlada: std::runtime_error: key handler\r\n" +
-        calledFrom({{"eMestoOnKeyDown", at("eMestoOnKeyDown")},
-                    {"KeyEdit::keyPressEvent", at("keyPressEvent")},
-                    {"ChildApplication::notify", at("notify")},
-                    {"runMainWindow", at("runMainWindow")},
-                    {"failInKeyHandler", at("failInKeyHandler")},
-                    {"MAIN", at("MAIN")}});
-    QCOMPARE(sandbox.report(), expected);
-    QCOMPARE(run.boxes.size(), 1);
-    verifyErrorBox(run.boxes[0], expected);
-    if (QTest::currentTestFailed()) return;
-    QCOMPARE(run.boxes[0].windows, QStringList{"mainWindow"});
-    QVERIFY2(run.out.contains("EXEC 1\n"), run.out);  // the loop ended with code 1
-    QCOMPARE(run.exitCode, 1);
-  }
-
-  void reportsAFailureInAHeaderClickOverTheMainWindow() {
-    Sandbox sandbox;
-    const Run run = runChild(sandbox, {"header"});
-    const QByteArray expected =
-        "Error GUI/6002  Error de rango: column 2\r\n" +
-        calledFrom({{"raiseGuiError",
-                     markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
-                    {"sgSpisakOnHeaderClick", at("sgSpisakOnHeaderClick")},
-                    {"ChildApplication::notify", at("notify")},
-                    {"runMainWindow", at("runMainWindow")},
-                    {"failInHeaderClick", at("failInHeaderClick")},
-                    {"MAIN", at("MAIN")}});
+    const Run run = runChild(sandbox, {scenario});
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(run.boxes[0].windows, QStringList{"mainWindow"});
+    QCOMPARE(run.boxes[0].windows, windows);
+    // A failure over the main window ends its event loop with code 1.
+    if (!windows.isEmpty()) QVERIFY2(run.out.contains("EXEC 1\n"), run.out);
     QCOMPARE(run.exitCode, 1);
   }
 
