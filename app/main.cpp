@@ -7,6 +7,7 @@
 #include "failure_hook.h"
 #include "main_procedure.h"
 #include "platform_choice.h"
+#include "reporter.h"
 #include "startup_guards.h"
 #include "tapplication.h"
 
@@ -22,5 +23,5 @@ int main(int argc, char** argv) {
   } catch (...) {
     reportFailure(std::current_exception());
   }
-  return failureReported() ? 1 : 0;
+  return endRun(boundShutdown(failureReported() ? 1 : 0));
 }

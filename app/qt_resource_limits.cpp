@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 #include <pthread.h>
-#include <unistd.h>
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -10,14 +9,11 @@
 #include <QThreadPool>
 #include <atomic>
 #include <cstdlib>
-#include <string_view>
-#include <vector>
 
 #include "call_stack.h"
 #include "initialization_guard.h"
 #include "memory_reserve.h"
-#include "report_file.h"
-#include "report_text.h"
+#include "reporter.h"
 
 namespace {
 
@@ -35,30 +31,14 @@ bool onMainThread() {
          QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-void writeToStandardError(std::string_view text) {
-  (void)!write(STDERR_FILENO, text.data(), text.size());
-}
-
 // A thread that could not be started: Qt would wait for it forever, so the
-// report comes at once, to the file and standard error. No box: the thread
-// is started from inside Qt's making of one of its own parts (the session
-// bus connection, say), which a box would ask for again and wait for.
+// report comes at once, through the reporter, whose tool shows its boxes in
+// a process of its own (a box here would ask again for the part of Qt
+// being made).
 [[noreturn]] void reportThreadFailure() {
   if (g_failing.exchange(true)) std::_Exit(1);  // the report itself needed a thread
-  releaseMemoryReserve();
-  if (g_startingUp || !onMainThread()) {
-    writeReport(InitializationErrorsReport);
-    writeToStandardError(InitializationErrorsReport);
-    std::_Exit(1);
-  }
-  const std::vector<CallLine> calls = ownCallLines(captureStack(3));
-  const CallLine running = calls.empty() ? CallLine{"???", 0} : calls.front();
-  for (const std::string& piece :
-       unrecoverableReportPieces(running, ExhaustedMemoryNumber, ExhaustedMemoryDescription)) {
-    writeReport(piece);
-    writeToStandardError(piece);
-  }
-  std::_Exit(1);
+  if (g_startingUp) endWithInitializationErrors();
+  reportExhaustedMemory(captureStack(3));
 }
 
 // A drawing surface that could not be allocated: Qt goes on with a painter

@@ -8,8 +8,8 @@
 // forever. So the threads take small stacks, all of them are started while
 // the program starts up, and a thread that cannot be started ends the
 // program with a report instead of a wait: "Initialization errors" during
-// start-up, the report of exhausted memory afterwards, in the report file
-// and on standard error (a box would need the part of Qt being made). A window whose
+// start-up, the report of exhausted memory afterwards, through the reporter
+// (a box of this process would need the part of Qt being made). A window whose
 // drawing surface cannot be allocated is reported as exhausted memory too,
 // where Qt would only warn and go on drawing into nothing.
 

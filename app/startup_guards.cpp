@@ -1,10 +1,13 @@
 #include "startup_guards.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QTimer>
 #include <QWidget>
 
-#include "memory_reserve.h"
 #include "qt_resource_limits.h"
+#include "reporter.h"
 #include "session_leftovers.h"
 #include "tapplication.h"
 #include "tform.h"
@@ -12,16 +15,14 @@
 
 namespace {
 
-// Filling the memory reserve with pages costs page faults (some 9 ms for
-// 12 MiB on these machines, more for the reserve's 32 MiB): not on the way
-// to the main window's first paint, so done from the event loop once that
-// paint is over (the timer fires after the painted window is flushed to the
-// window system). A window that starts minimized is never painted: the
-// reserve is then filled a moment after start-up.
-class ReserveAfterFirstPaint : public QObject {
+// Start-up is over once the main window's first drawing has been flushed
+// to the window system (a timer of 0 fires after that), or a moment after
+// start-up for a window that starts minimized and is not drawn: the
+// start-up watchdog is disarmed then.
+class StartUpEndsAfterFirstPaint : public QObject {
  public:
-  ReserveAfterFirstPaint() {
-    QTimer::singleShot(LatestFill, this, &ReserveAfterFirstPaint::fill);
+  StartUpEndsAfterFirstPaint() {
+    QTimer::singleShot(LatestEnd, this, &StartUpEndsAfterFirstPaint::end);
     qApp->installEventFilter(this);
   }
 
@@ -29,21 +30,53 @@ class ReserveAfterFirstPaint : public QObject {
     if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
         static_cast<QWidget*>(receiver)->window() == APPLICATION->mainForm()) {
       qApp->removeEventFilter(this);
-      QTimer::singleShot(0, this, &ReserveAfterFirstPaint::fill);
+      QTimer::singleShot(0, this, &StartUpEndsAfterFirstPaint::end);
     }
     return false;
   }
 
  private:
-  static constexpr int LatestFill = 2000;  // ms
+  static constexpr int LatestEnd = 2000;  // ms
 
-  void fill() {
-    makeMemoryReserveResident();
+  void end() {
+    disarmStartupWatchdog();
     deleteLater();
   }
 };
 
+// Tells the reporter once the main window is on the screen: from then on a
+// process that ends without its report has crashed rather than failed to
+// start.
+class MainWindowShownNote : public QObject {
+ public:
+  MainWindowShownNote() { qApp->installEventFilter(this); }
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::Show && receiver == APPLICATION->mainForm()) {
+      noteMainWindowShown();
+      qApp->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+};
+
+constexpr unsigned ShutdownWaitSeconds = 5;
+int g_exitCode = 0;
+
+void onShutdownTimeout(int) { _exit(g_exitCode); }
+
 }  // namespace
+
+int boundShutdown(int exitCode) {
+  g_exitCode = exitCode;
+  struct sigaction action = {};
+  action.sa_handler = &onShutdownTimeout;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  alarm(ShutdownWaitSeconds);
+  return exitCode;
+}
 
 void prepareStartUp() {
   prepareQtResources();
@@ -52,11 +85,10 @@ void prepareStartUp() {
 }
 
 void finishStartUp() {
-  // The bounded wait ends with the connection: a report box of a thread
-  // that cannot be started waits for the user, not for the watchdog.
   watchWindowSystem();
   removeRuntimeFolderLeftover();
   startQtThreads();
   endQtStartUp();
-  new ReserveAfterFirstPaint;  // parentless; deletes itself once the reserve is filled
+  new MainWindowShownNote;         // parentless; deletes itself once the window is shown
+  new StartUpEndsAfterFirstPaint;  // parentless; deletes itself once start-up is over
 }

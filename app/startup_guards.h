@@ -10,3 +10,9 @@ void prepareStartUp();
 
 // Right after the application object is set up.
 void finishStartUp();
+
+// Once MAIN has returned: the shutdown that follows (the application
+// object's destruction, which talks to the X server) ends the process with
+// `exitCode` after a bounded wait, even where the X server stops answering.
+// Returns `exitCode`.
+int boundShutdown(int exitCode);

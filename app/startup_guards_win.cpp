@@ -6,3 +6,5 @@
 void prepareStartUp() {}
 
 void finishStartUp() {}
+
+int boundShutdown(int exitCode) { return exitCode; }

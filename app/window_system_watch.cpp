@@ -7,23 +7,15 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QThread>
-#include <cstdlib>
 
-#include "call_stack.h"
-#include "gui_error.h"
-#include "report_file.h"
-#include "report_text.h"
+#include "error_handler.h"
+#include "reporter.h"
 #include "tapplication.h"
 #include "tform.h"
 
 namespace {
 
-void onStartupTimeout(int) {
-  // Async-signal-safe: the report file's writing and write(2) only.
-  writeReport(InitializationErrorsReport);
-  (void)!write(STDERR_FILENO, InitializationErrorsReport.data(), InitializationErrorsReport.size());
-  _exit(1);
-}
+void onStartupTimeout(int) { endWithInitializationErrors(); }
 
 // Ends the run as a close does when the main window's X window is
 // destroyed by someone else: Qt's own destruction comes only after Run.
@@ -44,25 +36,11 @@ class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
 
 QtMessageHandler g_previous = nullptr;
 
-void reportLostConnection(const QString& message) {
-  ErrorRecord record;
-  record.genCode = GenGui;
-  record.subSystem = "GUI";
-  record.subCode = 6021;
-  record.severity = SeverityError;
-  record.description = guiErrorDescription(6021);
-  record.operation = message.toStdString();
-  const std::string text = buildReportText(record, ownCallLines(captureStack(2)));
-  writeReport(text);
-  (void)!write(STDERR_FILENO, text.data(), text.size());
-  std::_Exit(1);
-}
-
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (g_previous) g_previous(type, context, message);
   // Qt's xcb platform ends the process right after this line.
   if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
-    reportLostConnection(message);
+    reportLostWindowSystem(message.toStdString());
 }
 
 }  // namespace
@@ -75,9 +53,12 @@ void armStartupWatchdog() {
   alarm(StartupWaitSeconds);
 }
 
-void watchWindowSystem() {
+void disarmStartupWatchdog() {
   alarm(0);
   signal(SIGALRM, SIG_DFL);
+}
+
+void watchWindowSystem() {
   static MainWindowDestroyWatch destroyWatch;
   QCoreApplication::instance()->installNativeEventFilter(&destroyWatch);
   g_previous = qInstallMessageHandler(&onQtMessage);

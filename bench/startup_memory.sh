@@ -68,6 +68,10 @@ rounds_on_display() {
   return 0
 }
 
+# No program of the run has a session bus or may start one (every one
+# refuses D-Bus's autolaunch), so that none pays for starting a
+# dbus-daemon that pbroj never starts.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 export -f measure rounds_on_display
 export meter pbroj rounds floor plain clicks
 "$here/../tests/tools/with-xvfb.sh" bash -c rounds_on_display

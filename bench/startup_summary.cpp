@@ -8,9 +8,11 @@
 
 namespace {
 
-constexpr double kStartupMaxRatio = 1.5;        // against the empty window
-constexpr double kPlainStartupMaxRatio = 1.05;  // against the plain-Qt form
-constexpr double kClickMaxRatio = 1.5;          // against the plain-Qt form
+constexpr double kStartupMaxRatio = 1.5;  // against the empty window
+// Against the plain-Qt form: launch to the first paint's end, CPU time and
+// PSS at most its own.
+constexpr double kPlainStartupMaxRatio = 1.0;
+constexpr double kClickMaxRatio = 1.5;  // against the plain-Qt form
 constexpr double kMemoryMaxExtraMiB = 6.0;
 
 std::map<QString, QString> keyValues(const QStringList& fields) {
@@ -31,14 +33,13 @@ void timeLine(const char* what, const std::vector<double>& ours,
 }
 
 void memoryLine(const char* what, const std::vector<double>& a, const std::vector<double>& b,
-                bool withAim) {
+                bool withAim, double maxExtraMiB = kMemoryMaxExtraMiB) {
   const double oursMiB = median(a) / 1024;
   const double referenceMiB = median(b) / 1024;
   const double extra = oursMiB - referenceMiB;
   line(what, format("%.2f MiB", oursMiB), format("%.2f MiB", referenceMiB),
        format("%+.2f MiB", extra),
-       withAim ? verdict(format("<= +%.0f MiB", kMemoryMaxExtraMiB), extra <= kMemoryMaxExtraMiB)
-               : "-");
+       withAim ? verdict(format("<= %+.0f MiB", maxExtraMiB), extra <= maxExtraMiB) : "-");
 }
 
 }  // namespace
@@ -69,6 +70,7 @@ bool readStartup(const QString& path, StartupFigures& byLabel) {
     runs.paintEndMs.push_back(paintEnd);
     runs.rssKb.push_back(values["rss_kb"].toDouble());
     runs.pssKb.push_back(values["pss_kb"].toDouble());
+    runs.cpuMs.push_back(values["cpu_ms"].toDouble());
   }
   return true;
 }
@@ -92,8 +94,14 @@ void printStartup(StartupFigures& byLabel) {
     if (!ours.clickMs.empty() && !plain.clickMs.empty())
       timeLine("header click to the end of the list's repaint, Xvfb", ours.clickMs, plain.clickMs,
                kClickMaxRatio);
-    memoryLine("  for comparison: the plain-Qt form's idle PSS", ours.pssKb, plain.pssKb, false);
+    memoryLine("idle PSS after the first paint, against the plain-Qt form", ours.pssKb, plain.pssKb,
+               true, 0.0);
+    memoryLine("idle RSS after the first paint, against the plain-Qt form", ours.rssKb, plain.rssKb,
+               false);
+    timeLine("CPU time, launch to idle, against the plain-Qt form", ours.cpuMs, plain.cpuMs,
+             kPlainStartupMaxRatio);
   }
+  timeLine("CPU time, launch to idle, against qt-minimal", ours.cpuMs, minimal.cpuMs, 0);
   if (!text.paintEndMs.empty()) {
     timeLine("  for comparison: qt-minimal plus one label (text floor)", text.paintEndMs,
              minimal.paintEndMs, 0);

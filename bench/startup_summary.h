@@ -11,8 +11,8 @@
 #include <vector>
 
 struct StartupRuns {
-  std::vector<double> paintEndMs, rssKb, pssKb;
-  std::vector<double> clickMs;  // each click to the end of the repaint
+  std::vector<double> paintEndMs, rssKb, pssKb, cpuMs;  // cpuMs: launch to idle
+  std::vector<double> clickMs;                          // each click to the end of the repaint
   int failed = 0;
   int failedClicks = 0;
 };

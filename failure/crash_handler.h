@@ -1,25 +1,33 @@
 #pragma once
 
 // Crashes: an invalid memory access, an illegal instruction, an arithmetic
-// fault, a bus error or a stack overflow, and an abnormal end (abort(), which
+// fault, a bus error, a stack overflow, a breakpoint trap (GLib's fatal
+// errors) or a forbidden system call, and an abnormal end (abort(), which
 // std::terminate and Qt's fatal messages end in). The signal handler runs on
 // a stack of its own, on whichever thread crashed, and does only
-// async-signal-safe things: it writes the crash's first line ("General
-// Protection Fault." or "Abnormalan zavrsetak programa.") and a line break
-// to the report file, records where the executable was active, hands that
-// to the crash-report tool installed beside the executable, waits for it,
-// and ends the process at once. While it waits, SIGTERM, SIGINT, SIGHUP and
-// SIGQUIT end the process, and the tool with it.
+// async-signal-safe things that need no memory: it records where the
+// executable was active, hands that to the reporter (reporter.h), which has
+// the crash-report tool write and show the whole report, waits for it, and
+// ends the process at once. While it waits, SIGTERM, SIGINT, SIGHUP and
+// SIGQUIT end the process, and the reporter then ends the tool.
 
+#include <cstddef>
 #include <string_view>
+
+#include "call_stack.h"
 
 // The crash-report tool's file name; it lies in the executable's directory.
 inline constexpr std::string_view CrashReportToolName = "pbroj-crash-report";
 
-// Installs the handler for SIGSEGV, SIGILL, SIGFPE, SIGBUS and SIGABRT, and
-// an alternate signal stack for this thread and every later one. Needs
-// setReportDirectory() first. Called once at start-up.
+// Installs the handler for SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, SIGTRAP
+// and SIGSYS, and an alternate signal stack for this thread and every later
+// one. Needs startReporter() first. Called once at start-up.
 void installCrashHandler();
+
+// The crash record (crash_record.h) of the return addresses on `stack` that
+// lie in the executable, in `out` (at most `capacity` bytes); its length.
+// Async-signal-safe; needs installCrashHandler() first.
+std::size_t crashRecordOf(const RawStack& stack, char* out, std::size_t capacity) noexcept;
 
 // The exit code after a crash on signal `signal`: 128 plus its number.
 constexpr int crashExitCode(int signal) { return 128 + signal; }

@@ -1,13 +1,18 @@
 #include "error_handler.h"
 
+#include <cstdlib>
+
+#include "call_stack.h"
 #include "crash_handler.h"
 #include "exception_record.h"
 #include "failure_hook.h"
+#include "gui_error.h"
 #include "initialization_guard.h"
 #include "memory_reserve.h"
 #include "report_box.h"
 #include "report_file.h"
 #include "report_text.h"
+#include "reporter.h"
 #include "throw_capture.h"
 
 void installDefaultErrorHandler() {
@@ -15,6 +20,7 @@ void installDefaultErrorHandler() {
   if (installed) return;
   installed = true;
   setReportDirectory(executableDirectory());
+  startReporter();  // before anything else can fail
   installInitializationGuard();
   installMemoryReserve();
   installCrashHandler();
@@ -26,6 +32,20 @@ void handleFailure(std::exception_ptr failure) {
   const RawStack thrownAt = lastThrowStack();
   if (isExhaustedMemory(failure)) reportExhaustedMemory(thrownAt);
   deliverReport(buildReportText(recordForException(failure), ownCallLines(thrownAt)));
+}
+
+void reportLostWindowSystem(const std::string& message) {
+  ErrorRecord record;
+  record.genCode = GenGui;
+  record.subSystem = "GUI";
+  record.subCode = 6021;
+  record.severity = SeverityError;
+  record.description = guiErrorDescription(6021);
+  record.operation = message;
+  const std::string text = buildReportText(record, ownCallLines(captureStack(2)));
+  writeReport(text);
+  showReportOnStandardError(text);
+  std::_Exit(1);
 }
 
 void deliverReport(std::string_view text) {

@@ -94,5 +94,10 @@ void showReportBox(std::string_view text, ReportBoxKind kind) {
   // stay-on-top flag comes after it.
   box.setWindowModality(Qt::ApplicationModal);
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+#ifndef _WIN32
+  // A box waits for the user, not for the start-up watchdog
+  // (window_system_watch.h).
+  alarm(0);
+#endif
   box.exec();
 }

@@ -1,22 +1,40 @@
-// pbroj-crash-report: finishes the report of a crashed pbroj. The crashed
-// process has already written the crash's first line and a line break to
-// its report file; it passes this tool its process id, the number of the
-// signal and the report file's path as the three arguments and the record
-// of its active places on standard input, and waits. The tool reads the
-// crashed program's image through /proc/PID/exe of that still-living
-// process, which holds even when the executable file has since been
-// replaced or deleted. It shows the first line in a box, appends the call
-// lines to the report file, shows them, and shows them once more in the
+// pbroj-crash-report: writes and shows the report of a pbroj that crashed
+// or gave up, on behalf of its reporter (reporter.h), which runs it with the
+// environment and limits that pbroj was started with. Its arguments:
+//
+//   crash PID SIGNAL REPORT WRITE   the crash report of process PID, which
+//                                   waits; the record of its active places
+//                                   on standard input (crash_record.h)
+//   exhausted PID 0 REPORT WRITE    the report of exhausted memory of
+//                                   process PID, which waits, naming the
+//                                   innermost of the program's procedures
+//                                   of the record on standard input
+//   initialization REPORT WRITE     "Initialization errors"
+//
+// REPORT is the report file's path and WRITE "new" for the run's first
+// report, which replaces the file, or "append". The tool reads the crashed
+// program's image through /proc/PID/exe of that still-living process, which
+// holds even when the executable file has since been replaced or deleted.
+// It writes the whole report to the file first, then shows it: a crash's
+// first line in a box, its call lines, and the call lines once more in the
 // protection-fault box. Without a display every box's text goes to standard
 // error instead. On Windows the crashed process passes its executable's path
-// as the one argument instead; its report file lies beside it. Started there
+// as the one argument instead; its report file lies beside it, and the
+// crashed process has written the first line there already. Started there
 // without it, by hand, the tool says in a box what it is for.
 
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/stat.h>
+#endif
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "crash_record.h"
 #include "crash_symbolizer.h"
@@ -35,9 +53,15 @@
 
 namespace {
 
+// The longest the tool waits for its display to answer; a report that it
+// cannot show is in the file by then.
+constexpr unsigned DisplayWaitSeconds = 10;
+
 std::string g_firstLine;
 std::string g_reportFile;
 std::string g_callLines;
+bool g_initialization = false;
+std::vector<std::string> g_pieces;  // of exhausted memory, each in a box
 QtMessageHandler g_previousHandler = nullptr;
 
 std::string readStandardInput() {
@@ -79,18 +103,53 @@ std::string reportFileOf(const std::string& executable) {
 }
 #endif
 
-void finishReport() {
+void showReport() {
+  if (!g_pieces.empty()) {
+    for (const std::string& piece : g_pieces) showReportBox(piece);
+    return;
+  }
   showReportBox(g_firstLine);
-  appendToReportFile(g_reportFile.c_str(), g_callLines);
+  if (g_initialization) return;
   showReportBox(g_callLines);
   showReportBox(g_callLines, ReportBoxKind::ProtectionFault);
 }
+
+#ifndef _WIN32
+std::string g_madeRuntimeFolder;  // the fallback runtime folder Qt may make
+
+// What pbroj does at start-up (session_leftovers.h), for the tool's own
+// Qt: without a session bus it starts none ("disabled:" is refused at
+// once), and the fallback runtime folder that Qt makes where
+// XDG_RUNTIME_DIR names no folder is taken away again at the end.
+void avoidSessionLeftovers() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat status;
+  const bool runtimeFolder =
+      runtime && *runtime && stat(runtime, &status) == 0 && S_ISDIR(status.st_mode);
+  const bool bus = (address && *address) ||
+                   (runtimeFolder && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0);
+  if (!bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  if (runtimeFolder) return;
+  const passwd* user = getpwuid(geteuid());
+  const std::string folder =
+      QDir::tempPath().toStdString() + "/runtime-" + (user ? user->pw_name : "");
+  if (lstat(folder.c_str(), &status) != 0) g_madeRuntimeFolder = folder;
+}
+
+void removeRuntimeFolderLeftover() {
+  if (!g_madeRuntimeFolder.empty()) rmdir(g_madeRuntimeFolder.c_str());
+}
+#endif
 
 // Qt ends a process that cannot reach a display; the report then goes to
 // Windows' own boxes or to standard error, complete, before that end.
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg && QCoreApplication::startingUp()) {
-    finishReport();  // no QApplication yet: Windows' own boxes, or standard error
+    showReport();  // no QApplication yet: Windows' own boxes, or standard error
+#ifndef _WIN32
+    removeRuntimeFolderLeftover();
+#endif
     std::_Exit(0);
   }
   // While it starts, Qt only talks of this tool's own display; that is noise
@@ -110,13 +169,46 @@ int main(int argc, char** argv) {
   const std::string image = executableArgument(argv);
   g_firstLine = GeneralProtectionFault;
   g_reportFile = reportFileOf(image);
-#else
-  if (argc != 4) return 2;
-  const std::string image = std::string("/proc/") + argv[1] + "/exe";
-  g_firstLine = crashFirstLine(std::atoi(argv[2]));
-  g_reportFile = argv[3];
-#endif
   g_callLines = crashCallLines(symbolizeCrash(image, parseCrashRecord(readStandardInput())));
+  appendToReportFile(g_reportFile.c_str(), g_callLines);
+#else
+  const std::string_view kind = argc > 1 ? argv[1] : "";
+  bool first = false;
+  if (kind == "crash" && argc == 6) {
+    const std::string image = std::string("/proc/") + argv[2] + "/exe";
+    g_firstLine = crashFirstLine(std::atoi(argv[3]));
+    g_reportFile = argv[4];
+    first = std::string_view(argv[5]) == "new";
+    g_callLines = crashCallLines(symbolizeCrash(image, parseCrashRecord(readStandardInput())));
+  } else if (kind == "exhausted" && argc == 6) {
+    const std::string image = std::string("/proc/") + argv[2] + "/exe";
+    const std::vector<CallLine> calls =
+        symbolizeCrash(image, parseCrashRecord(readStandardInput()));
+    g_pieces = unrecoverableReportPieces(calls.empty() ? CallLine{"???", 0} : calls.front(),
+                                         ExhaustedMemoryNumber, ExhaustedMemoryDescription);
+    g_reportFile = argv[4];
+    first = std::string_view(argv[5]) == "new";
+  } else if (kind == "initialization" && argc == 4) {
+    g_initialization = true;
+    g_firstLine = InitializationErrorsReport;
+    g_reportFile = argv[2];
+    first = std::string_view(argv[3]) == "new";
+  } else {
+    return 2;
+  }
+  // The whole report in one write, before anything is shown.
+  std::string text =
+      g_initialization ? g_firstLine : g_firstLine + std::string(LineBreak) + g_callLines;
+  if (!g_pieces.empty()) {
+    text.clear();
+    for (const std::string& piece : g_pieces) text += piece;
+  }
+  writeReportFor(g_reportFile.c_str(), text, first);
+  avoidSessionLeftovers();
+  // A display that takes the connection and never answers ends the tool
+  // (SIGALRM's default action) rather than holding the report's end.
+  alarm(DisplayWaitSeconds);
+#endif
   // The crashed program's fatal warnings are not the tool's: a warning of
   // its own must not end it before the report is out.
   qunsetenv("QT_FATAL_WARNINGS");
@@ -124,8 +216,14 @@ int main(int argc, char** argv) {
   g_previousHandler = qInstallMessageHandler(&onQtMessage);
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
+#ifndef _WIN32
+  alarm(0);
+#endif
   // The boxes in the program's font, as the program's own would be.
   useProgramFont();
-  finishReport();
+  showReport();
+#ifndef _WIN32
+  removeRuntimeFolderLeftover();
+#endif
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,11 +65,37 @@ void temporaryName(const char* path, char* buffer, std::size_t size) noexcept {
   buffer[at] = '\0';
 }
 
+// Whether the folder of `path` keeps every name made in it: append-only or
+// immutable, a new file could be made there but never renamed or removed.
+bool folderKeepsNames(const char* path) noexcept {
+  char folder[sizeof g_path];
+  const char* slash = std::strrchr(path, '/');
+  const std::size_t length = slash ? static_cast<std::size_t>(slash - path) : 0;
+  if (length + 2 > sizeof folder) return true;
+  if (length == 0) {
+    folder[0] = slash ? '/' : '.';
+    folder[1] = '\0';
+  } else {
+    std::memcpy(folder, path, length);
+    folder[length] = '\0';
+  }
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool kept =
+      ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  close(fd);
+  return kept;
+}
+
 // The first report of a run: a new file with `text` takes the report's
 // name, never writing through an existing one (which may be a hard link of
 // another file). Where the folder takes no new file, an existing report
-// that is the only name of its file is emptied and written instead.
+// that is the only name of its file is emptied and written instead. In a
+// folder that keeps every name (append-only), nothing is written: the new
+// file could not take the name, nor be removed again.
 bool createAnew(const char* path, std::string_view text) noexcept {
+  if (folderKeepsNames(path)) return false;
   struct stat status;
   const bool exists = lstat(path, &status) == 0;
   if (exists && !S_ISREG(status.st_mode)) return false;
@@ -120,6 +148,13 @@ bool writeReport(std::string_view text) noexcept {
   const bool ok = writeAll(fd, text);
   close(fd);
   return ok;
+}
+
+bool reportWritten() noexcept { return g_written.load(); }
+
+bool writeReportFor(const char* path, std::string_view text, bool first) noexcept {
+  if (path[0] == '\0') return false;
+  return first ? createAnew(path, text) : appendToReportFile(path, text);
 }
 
 bool appendToReportFile(const char* path, std::string_view text) noexcept {

@@ -30,6 +30,15 @@ const char* reportFilePath() noexcept;
 bool writeReport(std::string_view text) noexcept;
 
 // Appends `text` to the report file at `path`, creating it if needed, with
-// the same refusals as writeReport(). The crash-report tool continues the
-// report of the crashed run this way. Async-signal-safe.
+// the same refusals as writeReport(). Async-signal-safe.
 bool appendToReportFile(const char* path, std::string_view text) noexcept;
+
+// Whether a report of this run has been written to the report file.
+// Async-signal-safe.
+bool reportWritten() noexcept;
+
+// Writes `text` to the report file at `path` for another process's run,
+// as writeReport() does there: a new file in place of what the name held
+// when `first`, appended otherwise. The crash-report tool writes the report
+// of a crashed run this way. Async-signal-safe (POSIX only).
+bool writeReportFor(const char* path, std::string_view text, bool first) noexcept;

@@ -98,6 +98,8 @@ bool writeReport(std::string_view text) noexcept {
   return ok;
 }
 
+bool reportWritten() noexcept { return g_written.load(); }
+
 bool appendToReportFile(const char* path, std::string_view text) noexcept {
   wchar_t wide[PathCapacity];
   const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide,

@@ -26,6 +26,9 @@ inline constexpr std::string_view GeneralProtectionFault = "General Protection F
 inline constexpr std::string_view AbnormalEnd = "Abnormalan zavrsetak programa.";
 // The crash box's title in the report's own code page (Windows-1252).
 inline constexpr std::string_view ProtectionFaultTitle = "Error de Protecci\xf3n General";
+// The number and description that the report of exhausted memory gives.
+inline constexpr int ExhaustedMemoryNumber = 12;  // ENOMEM
+inline constexpr std::string_view ExhaustedMemoryDescription = "Memoria agotada";
 // The crash report assembles its call lines in a buffer of this size.
 inline constexpr std::size_t CrashCallLinesCapacity = 8192;
 

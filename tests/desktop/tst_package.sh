@@ -124,7 +124,7 @@ for _ in $(seq 200); do  # up to 10 seconds for the started process to be the pr
 done
 record=$(printf 'pbroj-crash 1\n%x e\n' $((0x$main_offset + 4)))
 lines=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-  "$work/root/usr/bin/pbroj-crash-report" "$running" 11 "$work/Error.txt" <<<"$record" 2>&1) ||
+  "$work/root/usr/bin/pbroj-crash-report" crash "$running" 11 "$work/Error.txt" new <<<"$record" 2>&1) ||
   true
 kill "$running"
 wait "$running" 2>/dev/null || true

@@ -3,10 +3,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
 
 CrashRun::CrashRun(const QString& program, const QString& tool) {
+  // Others may enter it (a test runs the program as another user).
+  QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
   QFile::copy(program, path(QStringLiteral("program")));
   QFile::copy(tool, path(QStringLiteral("pbroj-crash-report")));
   // A runtime folder of its own, so that Qt has nothing to warn of at
@@ -22,19 +28,24 @@ void CrashRun::start(const QStringList& arguments) {
   system.remove(QStringLiteral("WAYLAND_DISPLAY"));
   system.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   for (auto it = environment.cbegin(); it != environment.cend(); ++it)
-    system.insert(it.key(), it.value());
+    it.value().isEmpty() ? system.remove(it.key()) : system.insert(it.key(), it.value());
   m_process.setProcessEnvironment(system);
-  m_process.start(path(QStringLiteral("program")), arguments);
+  if (modifier) m_process.setChildProcessModifier(modifier);
+  QStringList command = wrapper;
+  command << path(QStringLiteral("program")) << arguments;
+  m_process.start(command.first(), command.mid(1));
   m_process.waitForStarted();
 }
 
-void CrashRun::run(const QStringList& arguments) {
+bool CrashRun::run(const QStringList& arguments, int bound) {
   start(arguments);
-  if (!m_process.waitForFinished(60000)) {
+  const bool ended = m_process.waitForFinished(bound);
+  if (!ended) {
     m_process.kill();
     m_process.waitForFinished();
   }
   readOutput();
+  return ended;
 }
 
 void CrashRun::readOutput() {
@@ -52,15 +63,15 @@ bool CrashRun::waitForOutput(const QByteArray& marker) {
   return true;
 }
 
-bool CrashRun::waitForEnd() {
-  const bool ended = m_process.waitForFinished(30000);
+bool CrashRun::waitForEnd(int bound) {
+  const bool ended = m_process.waitForFinished(bound);
   readOutput();
   return ended;
 }
 
-QList<ShownBox> CrashRun::boxes() const {
+QList<ShownBox> parseBoxes(const QByteArray& out) {
   QList<ShownBox> boxes;
-  for (const QByteArray& line : m_out.split('\n')) {
+  for (const QByteArray& line : out.split('\n')) {
     if (!line.startsWith("BOX ")) continue;
     ShownBox box;
     for (const QByteArray& field : line.mid(4).split(' ')) {
@@ -68,6 +79,11 @@ QList<ShownBox> CrashRun::boxes() const {
       const QByteArray key = field.left(eq), value = field.mid(eq + 1);
       if (key == "name") box.name = QString::fromLatin1(value);
       if (key == "title") box.title = QByteArray::fromHex(value);
+      if (key == "icon") box.icon = value.toInt();
+      if (key == "buttons") box.buttons = value.toInt();
+      if (key == "ontop") box.onTop = value == "1";
+      if (key == "parent") box.hasParent = value == "1";
+      if (key == "windows" && !value.isEmpty()) box.windows = QString::fromLatin1(value).split(',');
       if (key == "text") box.text = QByteArray::fromHex(value);
     }
     boxes << box;
@@ -75,9 +91,52 @@ QList<ShownBox> CrashRun::boxes() const {
   return boxes;
 }
 
+QList<ShownBox> CrashRun::boxes() const { return parseBoxes(m_out); }
+
 QByteArray CrashRun::report() const {
   QFile file(path(QStringLiteral("Error.txt")));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+QList<pid_t> CrashRun::leftBehind() const {
+  const QString folder = QFileInfo(m_dir.path()).canonicalFilePath() + QLatin1Char('/');
+  QList<pid_t> left;
+  const QDeadlineTimer deadline(10000);
+  do {
+    left.clear();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+      bool number = false;
+      const pid_t pid = static_cast<pid_t>(entry.toInt(&number));
+      if (!number) continue;
+      const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+      if (exe.startsWith(folder)) left << pid;
+    }
+    if (left.isEmpty()) break;
+    QThread::msleep(20);
+  } while (!deadline.hasExpired());
+  return left;
+}
+
+QStringList CrashRun::strayFiles() const {
+  QStringList stray =
+      QDir(m_dir.path())
+          .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
+  for (const char* expected : {"program", "pbroj-crash-report", "runtime", "Error.txt"})
+    stray.removeAll(QString::fromLatin1(expected));
+  return stray;
+}
+
+XServer::XServer() {
+  m_process.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                           "-nolisten", "tcp", "-noreset"});
+  while (m_display.isEmpty() && m_process.waitForReadyRead(20000))
+    if (m_process.canReadLine()) m_display = ":" + m_process.readLine().trimmed();
+}
+
+void XServer::stop() {
+  m_process.kill();
+  m_process.waitForFinished();
 }
 
 int markedLine(const QString& file, const QString& marker, bool exact) {

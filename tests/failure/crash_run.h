@@ -6,18 +6,30 @@
 // can signal it and the tool while the tool's boxes wait.
 
 #include <sys/types.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
+// A box as the box inspector (box_inspector.cpp) reports it.
 struct ShownBox {
   QString name;
   QByteArray title;
+  int icon = -1;
+  int buttons = 0;
+  bool onTop = false;
+  bool hasParent = true;
+  QStringList windows;  // the other visible top-level windows
   QByteArray text;
 };
+
+// The boxes reported in a program's standard output, in order.
+QList<ShownBox> parseBoxes(const QByteArray& out);
 
 class CrashRun {
  public:
@@ -25,16 +37,22 @@ class CrashRun {
   CrashRun(const QString& program, const QString& tool);
 
   QString path(const QString& name) const { return m_dir.filePath(name); }
-  QMap<QString, QString> environment;  // set for the program in addition
+  // Set for the program in addition; an empty value removes the variable.
+  QMap<QString, QString> environment;
+  // Run in the started process before the program (limits, say).
+  std::function<void()> modifier;
+  // A command the program runs under (strace, say), its arguments first.
+  QStringList wrapper;
 
   // Starts the program with `arguments` on the offscreen platform.
   void start(const QStringList& arguments);
-  // Runs the program to its end (at most a minute).
-  void run(const QStringList& arguments);
+  // Runs the program to its end (at most `bound` milliseconds, else it is
+  // killed); false when it had to be killed.
+  bool run(const QStringList& arguments, int bound = 60000);
   // Waits (at most 30 seconds) until the program's output holds `marker`.
   bool waitForOutput(const QByteArray& marker);
-  // Waits (at most 30 seconds) for the program to end.
-  bool waitForEnd();
+  // Waits (at most `bound` milliseconds) for the program to end.
+  bool waitForEnd(int bound = 30000);
 
   QProcess& process() { return m_process; }
   pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
@@ -42,6 +60,12 @@ class CrashRun {
   QByteArray err() const { return m_err; }
   QList<ShownBox> boxes() const;
   QByteArray report() const;  // Error.txt, "<none>" when there is none
+  // The processes still running from the directory's files (the program,
+  // its reporter, the tool) once at most 10 seconds have passed.
+  QList<pid_t> leftBehind() const;
+  // The directory's entries beside the program, the tool, the runtime
+  // folder and Error.txt.
+  QStringList strayFiles() const;
 
  private:
   void readOutput();
@@ -65,3 +89,17 @@ QList<pid_t> childrenOf(pid_t parent);
 // Waits (at most 10 seconds) until process `pid` has ended: gone, or a
 // zombie waiting for a parent that is not the test.
 bool waitUntilEnded(pid_t pid);
+
+// An Xvfb of the test's own, ended by its PID.
+class XServer {
+ public:
+  XServer();
+  ~XServer() { stop(); }
+  void stop();
+  QString display() const { return m_display; }  // empty when it did not start
+  pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
+
+ private:
+  QProcess m_process;
+  QString m_display;
+};

@@ -30,6 +30,7 @@
 #include "error_handler.h"
 #include "failure_hook.h"
 #include "gui_error.h"
+#include "reporter.h"
 
 namespace {
 
@@ -299,5 +300,5 @@ int main(int argc, char** argv) {
   } catch (...) {
     reportFailure(std::current_exception());
   }
-  return failureReported() ? 1 : 0;
+  return endRun(failureReported() ? 1 : 0);
 }

@@ -1,7 +1,8 @@
 // Test builds only: the real pbroj with a seam for the tests of limits and
 // of the window system's edges. PBROJ_TEST_SEAM chooses:
 // - "shown": once the main window is on the screen, prints "SHOWN" and its
-//   X window's number, then closes it unless PBROJ_TEST_KEEP is set;
+//   X window's number, then closes it unless PBROJ_TEST_KEEP is set
+//   (PBROJ_TEST_CLOSE_AFTER: that many milliseconds later);
 // - "build", "sort", "key": runs out of memory for real as that step
 //   begins (the build under the wait message, the handler of a header
 //   click, the handler of a key into eMesto): the address space is limited
@@ -110,7 +111,12 @@ void actOnceShown() {
   if (seam() == "shown") {
     std::printf("SHOWN %llu\n", static_cast<unsigned long long>(window->winId()));
     std::fflush(stdout);
-    if (qEnvironmentVariableIsEmpty("PBROJ_TEST_KEEP")) window->close();
+    bool delayed = false;
+    const int delay = qEnvironmentVariableIntValue("PBROJ_TEST_CLOSE_AFTER", &delayed);
+    if (delayed)
+      QTimer::singleShot(delay, window, &QWidget::close);
+    else if (qEnvironmentVariableIsEmpty("PBROJ_TEST_KEEP"))
+      window->close();
     return;
   }
   // The handler runs out of memory as it starts: its own work fails.

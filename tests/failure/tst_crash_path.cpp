@@ -114,7 +114,8 @@ class TestCrashPath : public QObject {
   }
 
   // While the tool shows its first box, SIGTERM ends the tool or the crashed
-  // program; either way nothing is left behind.
+  // program; either way nothing is left behind, and the report, written
+  // before the first box, is whole.
   void endsOnATerminationSignalDuringTheBoxes_data() {
     QTest::addColumn<bool>("toTool");
     QTest::newRow("the crash-report tool ended") << true;
@@ -126,11 +127,15 @@ class TestCrashPath : public QObject {
     run.environment.insert("PBROJ_TEST_KEEP_BOXES", "1");
     run.start({"segv"});
     QVERIFY2(run.waitForOutput("BOX name=errorBox"), run.out() + run.err());
-    const QList<pid_t> tools = childrenOf(run.pid());
+    // The program's one child is its reporter, which runs the tool.
+    const QList<pid_t> reporters = childrenOf(run.pid());
+    QCOMPARE(reporters.size(), 1);
+    const QList<pid_t> tools = childrenOf(reporters[0]);
     QCOMPARE(tools.size(), 1);
     QVERIFY(kill(toTool ? tools[0] : run.pid(), SIGTERM) == 0);
     QVERIFY2(run.waitForEnd(), "the crashed program did not end");
     QVERIFY2(waitUntilEnded(tools[0]), "the crash-report tool did not end");
+    QVERIFY2(waitUntilEnded(reporters[0]), "the reporter did not end");
     if (toTool) {
       // The program ends as after a crash, with the report's first line on
       // standard error since the tool could not finish it.
@@ -141,7 +146,9 @@ class TestCrashPath : public QObject {
       QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
       QCOMPARE(run.process().exitCode(), SIGTERM);
     }
-    QCOMPARE(run.report(), ProtectionFault + "\r\n");
+    QCOMPARE(run.report(),
+             ProtectionFault + "\r\n" +
+                 crashCallLines({{"crashNullWrite", at("crashNullWrite")}, {"MAIN", at("MAIN")}}));
   }
 
   void reportsAnOverflowOnAnotherThreadsStack() {

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include "crash_run.h"
+
 bool destroyXWindow(const char* displayName, unsigned long window);  // destroy_x_window.cpp
 
 namespace {
@@ -28,13 +30,16 @@ struct Outcome {
   QByteArray out, err, report;
 };
 
-// A directory that anyone may write, holding a copy of `program`.
+// A directory that anyone may write, holding a copy of `program` and of
+// the crash-report tool (a test build that reports its boxes and confirms
+// them), which the program's reporter runs.
 class Sandbox {
  public:
   explicit Sandbox(const QString& program) {
     QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7777));
     m_program = m_dir.filePath(QFileInfo(program).fileName());
     QFile::copy(program, m_program);
+    QFile::copy(QStringLiteral(FAILURE_CRASH_REPORT), m_dir.filePath("pbroj-crash-report"));
   }
   QString program() const { return m_program; }
   QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -87,27 +92,6 @@ QString describe(const Outcome& o) {
       .arg(QString::fromLatin1(o.out.left(400)), QString::fromLatin1(o.err.right(600)),
            QString::fromLatin1(o.report.left(300)));
 }
-
-// An Xvfb of the test's own; its display name, or empty.
-class XServer {
- public:
-  XServer() {
-    m_process.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                             "-nolisten", "tcp", "-noreset"});
-    while (m_display.isEmpty() && m_process.waitForReadyRead(20000))
-      if (m_process.canReadLine()) m_display = ":" + m_process.readLine().trimmed();
-  }
-  ~XServer() { stop(); }
-  void stop() {
-    m_process.kill();
-    m_process.waitForFinished();
-  }
-  QString display() const { return m_display; }
-
- private:
-  QProcess m_process;
-  QString m_display;
-};
 
 bool waitForLine(QProcess& process, const QByteArray& start, QByteArray* line, int ms) {
   QElapsedTimer timer;
@@ -280,7 +264,8 @@ class TestFailureLimits : public QObject {
   }
 
   // A clean run with no session bus and no runtime folder creates no file
-  // and starts no process.
+  // and starts no process but its reporter, forked first (which runs
+  // nothing).
   void cleanRunLeavesNothing() {
     Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
     QTemporaryDir home;
@@ -300,7 +285,7 @@ class TestFailureLimits : public QObject {
     QVERIFY2(o.finished && o.exitCode == 0 && o.out.contains("SHOWN"), qPrintable(describe(o)));
     QFile file(trace);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QStringList made;
+    QStringList made, forks;
     int programs = 0;
     const QRegularExpression creates(QStringLiteral(
         "(O_CREAT.*|\\b(mkdir|mkdirat|rename|renameat2?|link|linkat|symlink|symlinkat|unlink|"
@@ -311,11 +296,12 @@ class TestFailureLimits : public QObject {
         ++programs;
       if (line.contains(QRegularExpression(
               QStringLiteral("\\b(fork|vfork)\\(|\\bclone3?\\((?!.*CLONE_THREAD)"))))
-        made << line;
+        forks << line;
       // Removing the runtime folder Qt made is the program's own tidying.
       if (line.contains(creates) && !line.contains(QLatin1String("/runtime-"))) made << line;
     }
     QCOMPARE(programs, 1);
+    QVERIFY2(forks.size() == 1, qPrintable(forks.join('\n')));
     QVERIFY2(made.isEmpty(), qPrintable(made.join('\n')));
     QCOMPARE(QFileInfo::exists(runtimeFolder), runtimeFolderExisted);
     QVERIFY(QDir(home.path())

@@ -19,23 +19,12 @@ namespace {
 
 const QString ChildProgram = QStringLiteral(FAILURE_CHILD);
 
-struct Box {
-  QString name;
-  QByteArray title;
-  int icon = -1;
-  int buttons = 0;
-  bool onTop = false;
-  bool hasParent = true;
-  QStringList windows;
-  QByteArray text;
-};
-
 struct Run {
   int exitCode = -1;
   bool crashedBySignal = false;
   QByteArray out;
   QByteArray err;
-  QList<Box> boxes;
+  QList<ShownBox> boxes;
 };
 
 enum class Screen { Offscreen, None };
@@ -61,89 +50,40 @@ QByteArray crashLines(const QList<QPair<QByteArray, int>>& calls) {
 // What a box shows of a report text: its line breaks as line feeds.
 QByteArray onScreen(QByteArray text) { return text.replace("\r\n", "\n"); }
 
-QList<Box> parseBoxes(const QByteArray& out) {
-  QList<Box> boxes;
-  for (const QByteArray& line : out.split('\n')) {
-    if (!line.startsWith("BOX ")) continue;
-    Box box;
-    for (const QByteArray& field : line.mid(4).split(' ')) {
-      const qsizetype eq = field.indexOf('=');
-      const QByteArray key = field.left(eq), value = field.mid(eq + 1);
-      if (key == "name") box.name = QString::fromLatin1(value);
-      if (key == "title") box.title = QByteArray::fromHex(value);
-      if (key == "icon") box.icon = value.toInt();
-      if (key == "buttons") box.buttons = value.toInt();
-      if (key == "ontop") box.onTop = value == "1";
-      if (key == "parent") box.hasParent = value == "1";
-      if (key == "windows" && !value.isEmpty()) box.windows = QString::fromLatin1(value).split(',');
-      if (key == "text") box.text = QByteArray::fromHex(value);
-    }
-    boxes << box;
-  }
-  return boxes;
-}
-
-// A fresh directory holding copies of the child and a crash-report tool.
-class Sandbox {
+// The shared runner of the failure tests: a fresh directory holding copies
+// of the child and a crash-report tool.
+class Sandbox : public CrashRun {
  public:
   explicit Sandbox(const QString& tool = QStringLiteral(FAILURE_CRASH_REPORT),
-                   const QString& child = ChildProgram) {
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                            QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                            QFileDevice::ExeGroup);
-    QFile::copy(child, path("failure_child"));
-    QFile::copy(tool, path("pbroj-crash-report"));
-  }
-  QString path(const QString& name) const { return m_dir.filePath(name); }
-  QByteArray report() const {
-    QFile file(path("Error.txt"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-  }
+                   const QString& child = ChildProgram)
+      : CrashRun(child, tool) {}
   // Writes a report as an earlier run would have left it; false when that fails.
   bool setReport(const QByteArray& content) const {
     QFile file(path("Error.txt"));
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(content) == content.size();
   }
-  bool isValid() const { return m_dir.isValid(); }
-  QMap<QString, QString> environment;  // set for the child in addition
-
- private:
-  QTemporaryDir m_dir;
 };
 
-Run runChild(const Sandbox& sandbox, const QStringList& arguments,
-             Screen display = Screen::Offscreen, std::function<void()> asUser = {}) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove("WAYLAND_DISPLAY");
-  if (display == Screen::Offscreen) {
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-  } else {
-    environment.remove("QT_QPA_PLATFORM");
-    environment.insert("DISPLAY", ":4095");  // no server there
+Run runChild(Sandbox& sandbox, const QStringList& arguments, Screen display = Screen::Offscreen,
+             std::function<void()> asUser = {}) {
+  if (display == Screen::None) {
+    sandbox.environment.insert("QT_QPA_PLATFORM", "");
+    sandbox.environment.insert("DISPLAY", ":4095");  // no server there
   }
-  for (auto it = sandbox.environment.cbegin(); it != sandbox.environment.cend(); ++it)
-    environment.insert(it.key(), it.value());
-  process.setProcessEnvironment(environment);
-  if (asUser) process.setChildProcessModifier(asUser);
-  process.start(sandbox.path("failure_child"), arguments);
+  sandbox.modifier = asUser;
+  sandbox.run(arguments);
   Run run;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-  }
-  run.crashedBySignal = process.exitStatus() == QProcess::CrashExit;
-  run.exitCode = process.exitCode();
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  run.boxes = parseBoxes(run.out);
+  run.crashedBySignal = sandbox.process().exitStatus() == QProcess::CrashExit;
+  run.exitCode = sandbox.process().exitCode();
+  run.out = sandbox.out();
+  run.err = sandbox.err();
+  run.boxes = sandbox.boxes();
   return run;
 }
 
 // The box of a report of the default handler.
-void verifyErrorBox(const Box& box, const QByteArray& text) {
+void verifyErrorBox(const ShownBox& box, const QByteArray& text) {
   QCOMPARE(box.name, QStringLiteral("errorBox"));
   QCOMPARE(box.title, QByteArray("Error"));
   QCOMPARE(box.icon, int(QMessageBox::Critical));
@@ -203,64 +143,55 @@ class TestFailureReports : public QObject {
     QVERIFY2(run.out.endsWith("SHUTDOWN\n"), run.out);  // after the ordinary shutdown
   }
 
-  void reportsAGuiArgumentFailure() {
-    Sandbox sandbox;
-    const Run run = runChild(sandbox, {"gui6001"});
-    QCOMPARE(sandbox.report(), gui6001Report());
-    QCOMPARE(run.boxes.size(), 1);
-    verifyErrorBox(run.boxes[0], gui6001Report());
-    if (QTest::currentTestFailed()) return;
-    QCOMPARE(run.exitCode, 1);
+  // One failure of a kind each, reported by the default handler: a failure
+  // of the GUI layer, an uncaught C++ exception, and a failure inside a
+  // key handler and a header click's handler over the main window, whose
+  // event loop then ends with code 1.
+  void reportsAFailureOfTheHandler_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QStringList>("windows");  // beside the box
+    QTest::newRow("GUI argument failure") << "gui6001" << gui6001Report() << QStringList();
+    QTest::newRow("uncaught C++ exception")
+        << "exception"
+        << "Error BASE/???  Excepcion no controlada: std::out_of_range: row 0\r\n" +
+               calledFrom({{"failStdException", at("failStdException")}, {"MAIN", at("MAIN")}})
+        << QStringList();
+    QTest::newRow("key handler over the main window")
+        << "key"
+        << "Error BASE/???  Excepcion no controlada: std::runtime_error: key handler\r\n" +
+               calledFrom({{"eMestoOnKeyDown", at("eMestoOnKeyDown")},
+                           {"KeyEdit::keyPressEvent", at("keyPressEvent")},
+                           {"ChildApplication::notify", at("notify")},
+                           {"runMainWindow", at("runMainWindow")},
+                           {"failInKeyHandler", at("failInKeyHandler")},
+                           {"MAIN", at("MAIN")}})
+        << QStringList{"mainWindow"};
+    QTest::newRow("header click over the main window")
+        << "header"
+        << "Error GUI/6002  Error de rango: column 2\r\n" +
+               calledFrom({{"raiseGuiError",
+                            markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
+                           {"sgSpisakOnHeaderClick", at("sgSpisakOnHeaderClick")},
+                           {"ChildApplication::notify", at("notify")},
+                           {"runMainWindow", at("runMainWindow")},
+                           {"failInHeaderClick", at("failInHeaderClick")},
+                           {"MAIN", at("MAIN")}})
+        << QStringList{"mainWindow"};
   }
-
-  void reportsAnUncaughtCppException() {
+  void reportsAFailureOfTheHandler() {
+    QFETCH(QString, scenario);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, windows);
     Sandbox sandbox;
-    const Run run = runChild(sandbox, {"exception"});
-    const QByteArray expected =
-        "Error BASE/???  Excepcion no controlada: std::out_of_range: row 0\r\n" +
-        calledFrom({{"failStdException", at("failStdException")}, {"MAIN", at("MAIN")}});
-    QCOMPARE(sandbox.report(), expected);
-    QCOMPARE(run.boxes.size(), 1);
-    QCOMPARE(run.exitCode, 1);
-  }
-
-  void reportsAFailureInAKeyHandlerOverTheMainWindow() {
-    Sandbox sandbox;
-    const Run run = runChild(sandbox, {"key"});
-    const QByteArray expected =
-        "Error BASE/???  Excepcion no controlada: std::runtime_error: key handler\r\n" +
-        calledFrom({{"eMestoOnKeyDown", at("eMestoOnKeyDown")},
-                    {"KeyEdit::keyPressEvent", at("keyPressEvent")},
-                    {"ChildApplication::notify", at("notify")},
-                    {"runMainWindow", at("runMainWindow")},
-                    {"failInKeyHandler", at("failInKeyHandler")},
-                    {"MAIN", at("MAIN")}});
-    QCOMPARE(sandbox.report(), expected);
-    QCOMPARE(run.boxes.size(), 1);
-    verifyErrorBox(run.boxes[0], expected);
-    if (QTest::currentTestFailed()) return;
-    QCOMPARE(run.boxes[0].windows, QStringList{"mainWindow"});
-    QVERIFY2(run.out.contains("EXEC 1\n"), run.out);  // the loop ended with code 1
-    QCOMPARE(run.exitCode, 1);
-  }
-
-  void reportsAFailureInAHeaderClickOverTheMainWindow() {
-    Sandbox sandbox;
-    const Run run = runChild(sandbox, {"header"});
-    const QByteArray expected =
-        "Error GUI/6002  Error de rango: column 2\r\n" +
-        calledFrom({{"raiseGuiError",
-                     markedLine(QStringLiteral(GUI_ERROR_SOURCE), "throw GuiError(", false)},
-                    {"sgSpisakOnHeaderClick", at("sgSpisakOnHeaderClick")},
-                    {"ChildApplication::notify", at("notify")},
-                    {"runMainWindow", at("runMainWindow")},
-                    {"failInHeaderClick", at("failInHeaderClick")},
-                    {"MAIN", at("MAIN")}});
+    const Run run = runChild(sandbox, {scenario});
     QCOMPARE(sandbox.report(), expected);
     QCOMPARE(run.boxes.size(), 1);
     verifyErrorBox(run.boxes[0], expected);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(run.boxes[0].windows, QStringList{"mainWindow"});
+    QCOMPARE(run.boxes[0].windows, windows);
+    // A failure over the main window ends its event loop with code 1.
+    if (!windows.isEmpty()) QVERIFY2(run.out.contains("EXEC 1\n"), run.out);
     QCOMPARE(run.exitCode, 1);
   }
 
@@ -437,7 +368,7 @@ class TestFailureReports : public QObject {
                                       "\r\n"};
     QCOMPARE(sandbox.report(), pieces.join());
     QList<QByteArray> shown;
-    for (const Box& box : run.boxes) {
+    for (const ShownBox& box : run.boxes) {
       verifyErrorBox(box, box.text);
       if (QTest::currentTestFailed()) return;
       shown << box.text;

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# tst_failure_under_wait_message.sh PROGRAM WINDOW_PROBE (under with-xvfb.sh)
+# tst_failure_under_wait_message.sh PROGRAM WINDOW_PROBE TOOL (under with-xvfb.sh)
 #
 # A failure inside the sort of a header click, with the real wait message
 # and the real report box, answered by real input from xdotool: the box
 # takes Enter and a click on its OK button, also while the wait message is
 # still up (memory exhausted inside the sort, reported piece by piece), and
 # the program then ends with exit code 1. PROGRAM is the test build whose
-# column sort fails (sort_failure_seam.cpp).
+# column sort fails (sort_failure_seam.cpp), TOOL a test build of the
+# crash-report tool, whose boxes (those of exhausted memory, shown by the
+# program's reporter) say where they are as the program's do.
 set -u
 program=${1:?usage: tst_failure_under_wait_message.sh PROGRAM WINDOW_PROBE}
-probe=${2:?usage: tst_failure_under_wait_message.sh PROGRAM WINDOW_PROBE}
+probe=${2:?usage: tst_failure_under_wait_message.sh PROGRAM WINDOW_PROBE TOOL}
+tool=${3:?usage: tst_failure_under_wait_message.sh PROGRAM WINDOW_PROBE TOOL}
 title="Kodavir - Brelkom - Varnok"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -33,6 +36,7 @@ run_case() {
   local work before=$failures
   work=$(mktemp -d)
   cp "$program" "$work/pbroj"
+  cp "$tool" "$work/pbroj-crash-report"
   PBROJ_TEST_FAIL=$mode "$work/pbroj" >"$work/log" 2>&1 &
   local pid=$!
   local geometry
@@ -51,7 +55,12 @@ run_case() {
       fail "$label: box $n did not appear"
       break
     fi
-    [ "$n" = 1 ] && box_windows=$(sed 's/.* windows=//' <<<"$line")
+    if [ "$n" = 1 ]; then
+      box_windows=$(sed 's/.* windows=//' <<<"$line")
+      # The boxes of another process: the program's own windows stay up.
+      [ -n "$(xdotool search --onlyvisible --name "^$title\$")" ] ||
+        fail "$label: the main window is gone under the first box"
+    fi
     if [ "$answer" = click ]; then
       local ok=${line#* ok=}
       ok=${ok%% *}
@@ -83,8 +92,9 @@ run_case() {
 # the report box, which the run ends with.
 run_case "thrown, Enter" throw enter 1 "std::runtime_error: sort" fQEL,waitMessage
 run_case "thrown, a click on OK" throw click 1 "std::runtime_error: sort" fQEL,waitMessage
-# Unrecoverable: every piece of the report in a box of its own, under the
-# message, which stays up until the program ends.
-run_case "memory exhausted, Enter" memory enter 10 "Error no recuperable" fQEL,waitMessage
-run_case "memory exhausted, clicks on OK" memory click 10 "Error no recuperable" fQEL,waitMessage
+# Unrecoverable: every piece of the report in a box of its own, shown by
+# the reporter's tool over the program's windows, which stay up until the
+# program ends; the tool has no other window.
+run_case "memory exhausted, Enter" memory enter 10 "Error no recuperable" ""
+run_case "memory exhausted, clicks on OK" memory click 10 "Error no recuperable" ""
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }

@@ -1,0 +1,361 @@
+#include "reporter.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <link.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "call_stack.h"
+#include "crash_handler.h"
+#include "crash_record.h"
+#include "report_file.h"
+#include "report_text.h"
+
+extern char** environ;
+
+namespace {
+
+// Room for the crash record of 256 frames (crash_handler.cpp).
+constexpr std::size_t RecordCapacity = 256 * 24 + 32;
+
+// What the program and the reporter share, set aside before the fork. The
+// program writes it only just before it hands a report over.
+struct SharedPage {
+  std::atomic<int> mainWindowShown;
+  std::atomic<int> ended;  // main() returned, or a report was handed over
+  int signal;
+  int reportWritten;  // the program has written a report of this run already
+  std::size_t length;
+  char record[RecordCapacity];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+enum Request : char {
+  CrashRequest = 'C',
+  ExitRequest = 'X',
+  InitializationRequest = 'I',
+  ExhaustedMemoryRequest = 'M',
+};
+constexpr char Done = 'D';
+constexpr char NotDone = 'N';  // the tool could not be run
+
+SharedPage* g_page = nullptr;
+int g_channel = -1;  // the program's end of the socket pair
+pid_t g_program = 0;
+char g_programId[24] = {};
+char g_tool[PATH_MAX + 32] = {};
+
+// `number` in decimal into `out`, which holds at least 12 bytes.
+void formatDecimal(int number, char* out) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  while (count > 0) *out++ = digits[--count];
+  *out = '\0';
+}
+
+void writeToStandardError(std::string_view text) {
+  (void)!write(STDERR_FILENO, text.data(), text.size());
+}
+
+enum class ToolEnd { Finished, NotRun, Failed, ProgramGone };
+
+// In the tool's process, before it runs: every signal delivered again with
+// its default action, and the tool ends when the process that started it
+// does.
+void prepareToolProcess(pid_t parent) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGPIPE, SIG_DFL);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);  // its starter has ended already
+}
+
+// Runs the crash-report tool with `arguments` and `input` on its standard
+// input and waits for it. While it runs, an end-of-file on `watched` (the
+// program's end of the socket, when not -1) means the program has ended:
+// the tool is ended too. A plain clone rather than fork(): fork() runs the
+// C library's fork handlers, which take locks that crashed code may hold.
+ToolEnd runTool(char* const* arguments, const char* input, std::size_t length, int watched) {
+  int channel[2];
+  if (pipe2(channel, O_CLOEXEC) != 0) return ToolEnd::NotRun;
+  const pid_t parent = getpid();
+  const long child = syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    prepareToolProcess(parent);
+    dup2(channel[0], STDIN_FILENO);
+    execve(arguments[0], arguments, environ);
+    _exit(127);
+  }
+  close(channel[0]);
+  if (child < 0) {
+    close(channel[1]);
+    return ToolEnd::NotRun;
+  }
+  const auto tool = static_cast<pid_t>(child);
+  // The record is far smaller than a pipe's buffer.
+  const bool sent = length == 0 || write(channel[1], input, length) == static_cast<ssize_t>(length);
+  close(channel[1]);
+  const int toolEnd = watched < 0 ? -1 : static_cast<int>(syscall(SYS_pidfd_open, tool, 0));
+  if (toolEnd >= 0) {
+    for (;;) {
+      pollfd both[2] = {{watched, POLLIN, 0}, {toolEnd, POLLIN, 0}};
+      if (poll(both, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (both[1].revents) break;
+      char ignored;
+      const ssize_t got = both[0].revents ? recv(watched, &ignored, 1, MSG_DONTWAIT) : 1;
+      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+        kill(tool, SIGKILL);
+        waitpid(tool, nullptr, 0);
+        close(toolEnd);
+        return ToolEnd::ProgramGone;
+      }
+    }
+    close(toolEnd);
+  }
+  int status = 0;
+  while (waitpid(tool, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return ToolEnd::NotRun;
+  return sent && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ToolEnd::Finished
+                                                               : ToolEnd::Failed;
+}
+
+// Runs the tool for the report of a crash on `signal` (0: an exit without a
+// report after start-up) or, with `initialization`, for "Initialization
+// errors", and does what is left of the report when the tool could not:
+// the whole text to the report file when it never ran, the first line to
+// standard error when it did not finish.
+ToolEnd reportThroughTool(bool initialization, int signal, const char* record, std::size_t length,
+                          bool first, int watched) {
+  char signalNumber[12];
+  formatDecimal(signal, signalNumber);
+  char* const writeMode = const_cast<char*>(first ? "new" : "append");
+  char* const path = const_cast<char*>(reportFilePath());
+  char* const crash[] = {
+      g_tool, const_cast<char*>("crash"), g_programId, signalNumber, path, writeMode, nullptr};
+  char* const start[] = {g_tool, const_cast<char*>("initialization"), path, writeMode, nullptr};
+  const ToolEnd end = runTool(initialization ? start : crash, record, length, watched);
+  const std::string_view firstLine =
+      initialization ? InitializationErrorsReport : crashFirstLine(signal);
+  if (end == ToolEnd::NotRun) {
+    // Without the tool no line can be named: the report's fixed text.
+    if (initialization) {
+      writeReportFor(path, firstLine, first);
+    } else {
+      char text[64];
+      const std::size_t size = firstLine.copy(text, sizeof text - LineBreak.size());
+      const std::size_t total = size + LineBreak.copy(text + size, LineBreak.size());
+      writeReportFor(path, std::string_view(text, total), first);
+    }
+  }
+  if (end == ToolEnd::NotRun || end == ToolEnd::Failed) {
+    writeToStandardError(firstLine);
+    if (!initialization) writeToStandardError(LineBreak);
+  }
+  return end;
+}
+
+// Without the tool the reporter names the procedure itself: it is a copy
+// of the program's process made before anything ran, with the same image at
+// the same address, and it has memory. The report goes to the file and to
+// standard error. False when it could not be made.
+bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
+  std::uintptr_t loadAddress = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        *static_cast<std::uintptr_t*>(data) = info->dlpi_addr;
+        return 1;  // the first entry is the executable
+      },
+      &loadAddress);
+  RawStack stack;
+  for (const CrashFrame& frame : parseCrashRecord(std::string_view(g_page->record, length))) {
+    if (stack.count == stack.frames.size()) break;
+    stack.frames[stack.count++] = reinterpret_cast<const void*>(loadAddress + frame.offset);
+  }
+  std::string text;
+  try {
+    const std::vector<CallLine> calls = ownCallLines(stack);
+    for (const std::string& piece :
+         unrecoverableReportPieces(calls.empty() ? CallLine{"???", 0} : calls.front(),
+                                   ExhaustedMemoryNumber, ExhaustedMemoryDescription))
+      text += piece;
+  } catch (...) {
+    return false;
+  }
+  writeReportFor(reportFilePath(), text, first);
+  writeToStandardError(text);
+  return true;
+}
+
+// The reporter's process: serves the program's requests until its end of
+// the socket is closed.
+[[noreturn]] void runReporter(int channel) {
+  prctl(PR_SET_NAME, "pbroj-reporter");
+  // A tool that ends before it has read its record must not end the
+  // reporter; the tool itself gets the default action back.
+  signal(SIGPIPE, SIG_IGN);
+  for (;;) {
+    char request = 0;
+    const ssize_t got = read(channel, &request, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) _exit(0);  // the program has ended
+    const bool first = g_page->reportWritten == 0;
+    ToolEnd end = ToolEnd::Finished;
+    if (request == CrashRequest) {
+      const std::size_t length = g_page->length < RecordCapacity ? g_page->length : 0;
+      end = reportThroughTool(false, g_page->signal, g_page->record, length, first, channel);
+    } else if (request == ExitRequest) {
+      end = reportThroughTool(g_page->mainWindowShown.load() == 0, 0, nullptr, 0, first, channel);
+    } else if (request == InitializationRequest) {
+      end = reportThroughTool(true, 0, nullptr, 0, first, channel);
+    } else if (request == ExhaustedMemoryRequest) {
+      const std::size_t length = g_page->length < RecordCapacity ? g_page->length : 0;
+      char signalNumber[] = "0";
+      char* const arguments[] = {g_tool,
+                                 const_cast<char*>("exhausted"),
+                                 g_programId,
+                                 signalNumber,
+                                 const_cast<char*>(reportFilePath()),
+                                 const_cast<char*>(first ? "new" : "append"),
+                                 nullptr};
+      end = runTool(arguments, g_page->record, length, channel);
+      if (end == ToolEnd::NotRun && reportExhaustedMemoryWithoutTool(length, first))
+        end = ToolEnd::Finished;
+    }
+    if (end == ToolEnd::ProgramGone) _exit(0);
+    const char answer = end == ToolEnd::NotRun ? NotDone : Done;
+    if (send(channel, &answer, 1, MSG_NOSIGNAL) != 1) _exit(0);
+  }
+}
+
+enum class HandOver { NoReporter, Answered, NotDone, Lost };
+
+// Sends `request` and waits for the reporter's answer.
+HandOver handOver(char request) noexcept {
+  if (g_channel < 0) return HandOver::NoReporter;
+  g_page->reportWritten = reportWritten() ? 1 : 0;
+  if (send(g_channel, &request, 1, MSG_NOSIGNAL) != 1) return HandOver::NoReporter;
+  for (;;) {
+    char answer = 0;
+    const ssize_t got = read(g_channel, &answer, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 1) return HandOver::Lost;
+    return answer == Done ? HandOver::Answered : HandOver::NotDone;
+  }
+}
+
+// An exit() that no report came before: a library gave up on the process.
+void onExit() {
+  if (!g_page || getpid() != g_program || g_page->ended.exchange(1) != 0) return;
+  handOver(ExitRequest);
+}
+
+}  // namespace
+
+void startReporter() {
+  if (g_program != 0) return;
+  g_program = getpid();
+  formatDecimal(g_program, g_programId);
+  const std::string tool = executableDirectory() + "/" + std::string(CrashReportToolName);
+  if (tool.size() < sizeof g_tool) std::memcpy(g_tool, tool.c_str(), tool.size() + 1);
+  void* page =
+      mmap(nullptr, sizeof(SharedPage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) return;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    munmap(page, sizeof(SharedPage));
+    return;
+  }
+  g_page = new (page) SharedPage{};
+  const pid_t reporter = fork();
+  if (reporter == 0) {
+    close(ends[0]);
+    runReporter(ends[1]);
+  }
+  close(ends[1]);
+  if (reporter < 0) {
+    // No process to spare: the crash handler runs the tool itself.
+    close(ends[0]);
+    munmap(page, sizeof(SharedPage));
+    g_page = nullptr;
+    return;
+  }
+  g_channel = ends[0];
+  std::atexit(&onExit);
+}
+
+void noteMainWindowShown() noexcept {
+  if (g_page) g_page->mainWindowShown = 1;
+}
+
+int endRun(int exitCode) noexcept {
+  if (g_page) g_page->ended = 1;
+  return exitCode;
+}
+
+void reportCrash(int signal, const char* record, std::size_t length) noexcept {
+  if (g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program) {
+    g_page->signal = signal;
+    g_page->length = length < RecordCapacity ? length : 0;
+    std::memcpy(g_page->record, record, g_page->length);
+    switch (handOver(CrashRequest)) {
+      case HandOver::Answered:
+      case HandOver::NotDone:  // the reporter did what it could
+        return;
+      case HandOver::Lost:  // the reporter itself has gone
+        writeToStandardError(crashFirstLine(signal));
+        writeToStandardError(LineBreak);
+        return;
+      case HandOver::NoReporter:
+        break;
+    }
+  }
+  reportThroughTool(false, signal, record, length, !reportWritten(), -1);
+}
+
+bool reportExhaustedMemoryThroughReporter(const char* record, std::size_t length) noexcept {
+  if (!g_page || getpid() != g_program || g_page->ended.exchange(1) != 0) return false;
+  g_page->length = length < RecordCapacity ? length : 0;
+  std::memcpy(g_page->record, record, g_page->length);
+  const HandOver result = handOver(ExhaustedMemoryRequest);
+  if (result == HandOver::Answered) return true;
+  g_page->ended = 0;  // the program reports it itself
+  return false;
+}
+
+void endWithInitializationErrors() noexcept {
+  const HandOver result = g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program
+                              ? handOver(InitializationRequest)
+                              : HandOver::NoReporter;
+  if (result == HandOver::NoReporter) {
+    writeReport(InitializationErrorsReport);
+    writeToStandardError(InitializationErrorsReport);
+  }
+  _exit(1);
+}
+
+const char* crashReportToolPath() noexcept { return g_tool; }

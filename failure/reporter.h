@@ -1,0 +1,59 @@
+#pragma once
+
+// The reporter: a small process of the program's own, forked first thing in
+// main(), before Qt and before anything else that can fail. It keeps what
+// the program was started with (its environment and its limits) and a
+// shared page set aside for a report, and waits on its end of a socket
+// pair. A failure that the failing process cannot report safely itself is
+// handed to it: the failing process only puts the report's kind and the
+// crash record into the page, sends one byte and waits for the answer; the
+// reporter runs the crash-report tool (pbroj-crash-report, beside the
+// executable) with the starting environment and limits, which writes the
+// whole report to the report file and shows its boxes, and answers once
+// the tool has ended. The failing process then ends with its exit code.
+//
+// A program that calls exit() before it has reported anything (Xlib ends
+// the process that way when the X connection breaks while Qt opens it) is
+// reported from the exit handler the same way: "Initialization errors"
+// before the main window has been shown, the crash report after.
+//
+// The reporter ends when the program does: it reads end-of-file on the
+// socket once the program's end is closed, whether the program ended
+// normally, was killed or exited, and then ends the tool it may be running
+// and itself. Where no process can be forked at start-up (a process limit),
+// the crashed process runs the tool itself, with its own environment and
+// limits.
+
+#include <cstddef>
+
+// Forks the reporter. Called once, first thing in main(), after
+// setReportDirectory(); a second call does nothing.
+void startReporter();
+
+// The main window has been shown: an exit without a report is now a crash.
+void noteMainWindowShown() noexcept;
+
+// The program ends as it should, with `exitCode`, which comes back. Called
+// where main() returns.
+int endRun(int exitCode) noexcept;
+
+// Reports a crash on `signal` whose crash record (crash_record.h) is
+// `record`: through the reporter when it runs, else by running the
+// crash-report tool from here. Returns once the report is over. Either way
+// the crash's first line goes to standard error when the tool could not
+// finish the report. Async-signal-safe; for the crash handler.
+void reportCrash(int signal, const char* record, std::size_t length) noexcept;
+
+// Hands the report of exhausted memory, naming the innermost of the
+// program's procedures in the crash record `record`, to the reporter and
+// waits until it is over; false, with nothing reported, when there is no
+// reporter or it could not run the tool. Async-signal-safe.
+bool reportExhaustedMemoryThroughReporter(const char* record, std::size_t length) noexcept;
+
+// Reports "Initialization errors" through the reporter (or, without one,
+// to the report file and standard error) and ends the process with exit
+// code 1. Async-signal-safe; for the start-up watchdog.
+[[noreturn]] void endWithInitializationErrors() noexcept;
+
+// The crash-report tool's path, empty when it does not fit.
+const char* crashReportToolPath() noexcept;

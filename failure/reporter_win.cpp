@@ -1,0 +1,22 @@
+#include "reporter.h"
+
+#include <unistd.h>
+
+// On Windows the crash watcher (crash_handler_win.cpp), a thread made at
+// start-up with a stack of its own, runs the crash-report tool: a process
+// of the program's own is not forked there, and nothing in the Windows
+// build ends the process behind the program's back the way Xlib's exit()
+// does on X.
+void startReporter() {}
+
+void noteMainWindowShown() noexcept {}
+
+int endRun(int exitCode) noexcept { return exitCode; }
+
+void reportCrash(int, const char*, std::size_t) noexcept {}
+
+bool reportExhaustedMemoryThroughReporter(const char*, std::size_t) noexcept { return false; }
+
+void endWithInitializationErrors() noexcept { _exit(1); }
+
+const char* crashReportToolPath() noexcept { return ""; }

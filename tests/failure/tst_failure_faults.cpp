@@ -1,0 +1,386 @@
+// Real faults from outside, one table: the program (the real pbroj with a
+// test seam, limits_pbroj or failure_pbroj) under a limit of the system, a
+// system call that fails (strace --inject), a folder that keeps every name,
+// a runtime folder that is no folder, and an X server killed while the
+// program starts. For each: the program ends within a bound after the
+// fault, Error.txt holds one whole report of the program's forms (or
+// nothing where nothing may be written), a box is shown where one can be
+// (the boxes are the crash-report tool's, a test build that reports them),
+// the exit code is right, and nothing is left behind: no process, no stray
+// file. The fault that is not deterministic (the X server killed) gets a
+// bounded number of tries, and the test says how many it made. A stalled
+// accessibility registry is the last row, on a session bus of the test's
+// own.
+
+#include <linux/close_range.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "crash_run.h"
+
+namespace {
+
+const QString LimitsProgram = QStringLiteral(LIMITS_PBROJ);
+const QString FailingProgram = QStringLiteral(FAILURE_PBROJ);
+const QString Tool = QStringLiteral(FAILURE_CRASH_REPORT);
+const QByteArray InitializationErrors = "\r\n\r\nInitialization errors\r\n";
+
+enum class Kind { Nothing, Initialization, Crash, AbnormalEnd, Handled, Any };
+enum class Shown { Box, StandardError, Either, Nothing };
+
+// One whole report of the program's forms.
+bool isWholeReport(const QByteArray& report, Kind kind) {
+  static const QRegularExpression crash(
+      QStringLiteral("^(General Protection Fault\\.|Abnormalan zavrsetak programa\\.)\\r\\n"
+                     "(- Llamado desde [^\\r\\n(]+\\(\\d+\\)\\r\\n)*$"));
+  static const QRegularExpression handled(
+      QStringLiteral("^(Error|Warning) [^/\\r\\n]+/(\\d+|\\?\\?\\?)[^\\r\\n]*\\r\\n"
+                     "(\\r\\n- Llamado desde [^\\r\\n(]+\\(\\d+\\)  )*$"));
+  static const QRegularExpression unrecoverable(
+      QStringLiteral("^\\r\\n[^\\r\\n]+ \\(\\d+\\)  Error no recuperable \\d+: [^\\r\\n]+\\r\\n$"));
+  const QString text = QString::fromLatin1(report);
+  switch (kind) {
+    case Kind::Nothing:
+      return report == "<none>";
+    case Kind::Initialization:
+      return report == InitializationErrors;
+    case Kind::Crash:
+      return text.startsWith(QLatin1String("General Protection Fault.")) &&
+             crash.match(text).hasMatch();
+    case Kind::AbnormalEnd:
+      return text.startsWith(QLatin1String("Abnormalan")) && crash.match(text).hasMatch();
+    case Kind::Handled:
+      return handled.match(text).hasMatch();
+    case Kind::Any:
+      return report == InitializationErrors || crash.match(text).hasMatch() ||
+             handled.match(text).hasMatch() || unrecoverable.match(text).hasMatch();
+  }
+  return false;
+}
+
+// Folder attributes through chattr, taken back when the row ends.
+class FolderAttribute {
+ public:
+  FolderAttribute(const QString& folder, const QString& attribute)
+      : m_folder(folder), m_attribute(attribute) {
+    m_set = QProcess::execute(QStringLiteral("chattr"), {"+" + attribute, folder}) == 0;
+  }
+  ~FolderAttribute() {
+    if (m_set) QProcess::execute(QStringLiteral("chattr"), {"-" + m_attribute, m_folder});
+  }
+  bool isSet() const { return m_set; }
+
+ private:
+  QString m_folder, m_attribute;
+  bool m_set = false;
+};
+
+// The program starts with no open file but its standard ones, whatever
+// the test itself holds, so that a limit of open files hits it at the same
+// point every time.
+std::function<void()> limit(int resource, rlim_t value) {
+  return [resource, value] {
+    syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+    const rlimit both{value, value};
+    setrlimit(resource, &both);
+  };
+}
+
+QString describe(CrashRun& run) {
+  return QStringLiteral("exit %1 (%2)\nout: %3\nerr: %4\nreport: %5")
+      .arg(run.process().exitCode())
+      .arg(run.process().exitStatus() == QProcess::CrashExit ? "signal" : "normal")
+      .arg(QString::fromLatin1(run.out().right(600)), QString::fromLatin1(run.err().right(600)),
+           QString::fromLatin1(run.report().left(400)));
+}
+
+}  // namespace
+
+class TestFailureFaults : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY2(!m_server.display().isEmpty(), "Xvfb did not start"); }
+
+  void endsWithItsReport_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("seam");  // PBROJ_TEST_SEAM or, for failure_pbroj, PBROJ_TEST_FAIL
+    QTest::addColumn<bool>("onX");      // on the test's Xvfb, else offscreen
+    QTest::addColumn<QStringList>("wrapper");
+    QTest::addColumn<int>("resource");  // -1: no limit
+    QTest::addColumn<qulonglong>("value");
+    QTest::addColumn<QString>("folderAttribute");  // chattr, or empty
+    QTest::addColumn<QString>("runtime");          // XDG_RUNTIME_DIR: "file", "missing" or empty
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("exitCode");
+    const QStringList none;
+    const qulonglong kib = 1024;
+    // GLib's fatal error ends in a breakpoint trap; the tool runs under the
+    // same limit, so its box may not come up, and the text is then on
+    // standard error.
+    QTest::newRow("GLib's fatal error, 7 open files")
+        << LimitsProgram << "shown" << true << none << int(RLIMIT_NOFILE) << qulonglong(7) << ""
+        << "" << int(Kind::Crash) << int(Shown::Either) << 128 + SIGTRAP;
+    // The X connection cannot pass its file descriptors, or start-up
+    // blocks on the X server (the shared-memory backing store waiting for a
+    // reply that never comes): either way start-up cannot finish.
+    QTest::newRow("start-up cannot finish, 8 open files")
+        << LimitsProgram << "shown" << true << none << int(RLIMIT_NOFILE) << qulonglong(8) << ""
+        << "" << int(Kind::Initialization) << int(Shown::Either) << 1;
+    // Xlib's default handler calls exit(1) when the connection breaks while
+    // the display is opened.
+    QTest::newRow("Xlib's exit(1) while the display opens")
+        << LimitsProgram << "shown" << true
+        << QStringList{"strace", "-qq", "-o", "/dev/null", "--inject=writev:error=EPIPE:when=5"}
+        << -1 << qulonglong(0) << ""
+        << "" << int(Kind::Initialization) << int(Shown::Box) << 1;
+    QTest::newRow("an abort under an address-space limit of 123000 KiB")
+        << FailingProgram << "abort" << false << none << int(RLIMIT_AS) << 123000 * kib << ""
+        << "" << int(Kind::AbnormalEnd) << int(Shown::Box) << 128 + SIGABRT;
+    // The main window's making itself overflows a stack this small; the
+    // tool runs under the same limit, so its box may not come up.
+    QTest::newRow("a stack limit of 64 KiB")
+        << FailingProgram << "abort" << false << none << int(RLIMIT_STACK) << 64 * kib << ""
+        << "" << int(Kind::Crash) << int(Shown::Either) << 128 + SIGSEGV;
+    // A folder that keeps every name: no report can replace Error.txt
+    // there, so nothing is written, and the report is only shown.
+    QTest::newRow("an abort in an append-only folder")
+        << FailingProgram << "abort" << false << none << -1 << qulonglong(0) << "a"
+        << "" << int(Kind::Nothing) << int(Shown::Box) << 128 + SIGABRT;
+    QTest::newRow("a failure in a handler in an append-only folder")
+        << FailingProgram << "key" << false << none << -1 << qulonglong(0) << "a"
+        << "" << int(Kind::Nothing) << int(Shown::Box) << 1;
+    QTest::newRow("XDG_RUNTIME_DIR names a file")
+        << LimitsProgram << "shown" << true << none << -1 << qulonglong(0) << ""
+        << "file" << int(Kind::Nothing) << int(Shown::Nothing) << 0;
+    QTest::newRow("XDG_RUNTIME_DIR names a missing path")
+        << LimitsProgram << "shown" << true << none << -1 << qulonglong(0) << ""
+        << "missing" << int(Kind::Nothing) << int(Shown::Nothing) << 0;
+  }
+
+  void endsWithItsReport() {
+    QFETCH(QString, program);
+    QFETCH(QString, seam);
+    QFETCH(bool, onX);
+    QFETCH(QStringList, wrapper);
+    QFETCH(int, resource);
+    QFETCH(qulonglong, value);
+    QFETCH(QString, folderAttribute);
+    QFETCH(QString, runtime);
+    QFETCH(int, kind);
+    QFETCH(int, shown);
+    QFETCH(int, exitCode);
+    CrashRun run(program, Tool);
+    QTemporaryDir temporary;  // Qt's temporary folder for the run
+    QTemporaryDir elsewhere;
+    run.environment.insert(program == LimitsProgram ? "PBROJ_TEST_SEAM" : "PBROJ_TEST_FAIL", seam);
+    run.environment.insert("TMPDIR", temporary.path());
+    if (onX) {
+      run.environment.insert("QT_QPA_PLATFORM", "");
+      run.environment.insert("DISPLAY", m_server.display());
+    }
+    if (runtime == "file") {
+      QFile file(elsewhere.filePath("not-a-folder"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.close();
+      run.environment.insert("XDG_RUNTIME_DIR", file.fileName());
+    } else if (runtime == "missing") {
+      run.environment.insert("XDG_RUNTIME_DIR", elsewhere.filePath("missing"));
+    }
+    if (resource >= 0) run.modifier = limit(resource, rlim_t(value));
+    run.wrapper = wrapper;
+    const QByteArray earlier = "Error GUI/6010  from an earlier run\r\n";
+    std::unique_ptr<FolderAttribute> attribute;
+    if (!folderAttribute.isEmpty()) {
+      QFile file(run.path("Error.txt"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(earlier);
+      file.close();
+      attribute = std::make_unique<FolderAttribute>(run.path("."), folderAttribute);
+      QVERIFY2(attribute->isSet(), "chattr failed");
+    }
+    const bool ended = run.run({}, 45000);
+    QVERIFY2(ended, qPrintable("did not end within 45 s: " + describe(run)));
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.process().exitCode() == exitCode, qPrintable(describe(run)));
+    if (!folderAttribute.isEmpty()) {
+      QVERIFY2(run.report() == earlier, qPrintable(describe(run)));
+    } else {
+      QVERIFY2(isWholeReport(run.report(), Kind(kind)), qPrintable(describe(run)));
+    }
+    const QList<ShownBox> boxes = run.boxes();
+    const QByteArray firstLine = run.report().left(run.report().indexOf("\r\n", 2));
+    switch (Shown(shown)) {
+      case Shown::Box:
+        QVERIFY2(!boxes.isEmpty(), qPrintable(describe(run)));
+        break;
+      case Shown::Either:
+        QVERIFY2(!boxes.isEmpty() || run.err().contains(firstLine.trimmed()),
+                 qPrintable(describe(run)));
+        break;
+      case Shown::StandardError:
+        QVERIFY2(boxes.isEmpty() && run.err().contains(firstLine.trimmed()),
+                 qPrintable(describe(run)));
+        break;
+      case Shown::Nothing:
+        QVERIFY2(boxes.isEmpty(), qPrintable(describe(run)));
+        break;
+    }
+    qInfo("%s", boxes.isEmpty() ? "no box; standard error" : "boxes shown");
+    QVERIFY2(run.leftBehind().isEmpty(), "a process was left behind");
+    attribute.reset();
+    QCOMPARE(run.strayFiles(), QStringList());
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {});
+  }
+
+  // The X server killed while the program starts: whatever the moment,
+  // the program ends with one whole report, or shows its window and is
+  // then cut off. Not deterministic: a bounded number of tries, each at a
+  // later moment.
+  void endsWhenTheXServerIsKilledWhileItStarts() {
+    constexpr int Tries = 16;
+    QMap<QString, int> outcomes;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+      XServer server;
+      QVERIFY(!server.display().isEmpty());
+      CrashRun run(LimitsProgram, Tool);
+      run.environment.insert("QT_QPA_PLATFORM", "");
+      run.environment.insert("DISPLAY", server.display());
+      run.environment.insert("PBROJ_TEST_SEAM", "shown");
+      run.environment.insert("PBROJ_TEST_KEEP", "1");
+      run.start({});
+      QThread::usleep(static_cast<unsigned long>(attempt) * 2500);
+      server.stop();
+      const bool ended = run.waitForEnd();
+      QVERIFY2(ended, qPrintable(QStringLiteral("try %1: ").arg(attempt) + describe(run)));
+      const int code = run.process().exitCode();
+      QVERIFY2(run.process().exitStatus() == QProcess::NormalExit && code != 0,
+               qPrintable(describe(run)));
+      QVERIFY2(isWholeReport(run.report(), Kind::Any), qPrintable(describe(run)));
+      QVERIFY2(run.leftBehind().isEmpty(), "a process was left behind");
+      QCOMPARE(run.strayFiles(), QStringList());
+      outcomes[QString::fromLatin1(run.report().simplified().left(40))] += 1;
+    }
+    qInfo("%d tries, the X server killed 0 to %.1f ms after the start:", Tries, (Tries - 1) * 2.5);
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+      qInfo("  %2d x %s", it.value(), qPrintable(it.key()));
+  }
+
+  // A close request, then the X server frozen: the shutdown, which talks
+  // to the X server, ends the run in bounded time, with exit code 0.
+  void endsTheShutdownWhenTheXServerFreezes() {
+    XServer server;
+    QVERIFY(!server.display().isEmpty());
+    CrashRun run(LimitsProgram, Tool);
+    run.environment.insert("QT_QPA_PLATFORM", "");
+    run.environment.insert("DISPLAY", server.display());
+    run.environment.insert("PBROJ_TEST_SEAM", "shown");
+    run.environment.insert("PBROJ_TEST_CLOSE_AFTER", "300");
+    run.start({});
+    QVERIFY2(run.waitForOutput("SHOWN"), qPrintable(describe(run)));
+    QVERIFY(kill(server.pid(), SIGSTOP) == 0);
+    QElapsedTimer timer;
+    timer.start();
+    const bool ended = run.waitForEnd(20000);
+    kill(server.pid(), SIGCONT);
+    QVERIFY2(ended, qPrintable(describe(run)));
+    qInfo("ended %lld ms after the X server froze", timer.elapsed());
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    QCOMPARE(run.report(), QByteArray("<none>"));
+    QVERIFY2(run.leftBehind().isEmpty(), "a process was left behind");
+  }
+
+  // A screen reader's registry stopped on the accessibility bus of a
+  // session bus of the test's own: the main window must appear as a plain
+  // Qt program's does (within a few seconds, far less than the start-up
+  // watchdog's wait).
+  void showsTheWindowUnderAStalledRegistry() {
+    QProcess session;
+    session.start(QStringLiteral("dbus-daemon"),
+                  {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    QVERIFY2(session.waitForReadyRead(10000), "dbus-daemon did not start");
+    const QString address = QString::fromLatin1(session.readLine().trimmed());
+    QTemporaryDir home;  // where the launcher keeps its bus's socket
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_RUNTIME_DIR", home.path());
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    environment.insert("DISPLAY", m_server.display());
+    QProcess launcher;
+    launcher.setProcessEnvironment(environment);
+    launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {"--launch-immediately"});
+    QVERIFY2(launcher.waitForStarted(10000), "at-spi-bus-launcher did not start");
+    const auto send = [&](const QString& bus, const QStringList& arguments) {
+      QProcess call;
+      call.start(QStringLiteral("dbus-send"),
+                 QStringList{"--bus=" + bus, "--print-reply", "--reply-timeout=2000"} + arguments);
+      call.waitForFinished(5000);
+      return call.exitCode() == 0 ? call.readAllStandardOutput() : QByteArray();
+    };
+    QByteArray a11yAddress;
+    for (QDeadlineTimer deadline(10000); a11yAddress.isEmpty() && !deadline.hasExpired();) {
+      const QByteArray reply =
+          send(address, {"--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
+      const qsizetype quote = reply.indexOf('"');
+      if (quote >= 0) a11yAddress = reply.mid(quote + 1, reply.lastIndexOf('"') - quote - 1);
+      if (a11yAddress.isEmpty()) QThread::msleep(50);
+    }
+    QVERIFY2(!a11yAddress.isEmpty(), "no accessibility bus");
+    QVERIFY(!send(address,
+                  {"--dest=org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                   "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"})
+                 .isNull());
+    // The registry starts on the first call for it; then it is stopped.
+    send(QString::fromLatin1(a11yAddress),
+         {"--dest=org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+          "org.freedesktop.DBus.Peer.Ping"});
+    // Activated by the accessibility bus, the registry is no child of the
+    // launcher's: the bus names its process.
+    const QByteArray owner =
+        send(QString::fromLatin1(a11yAddress),
+             {"--dest=org.freedesktop.DBus", "/", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+              "string:org.a11y.atspi.Registry"});
+    const pid_t registry = pid_t(owner.mid(owner.lastIndexOf(' ') + 1).trimmed().toInt());
+    QVERIFY2(registry > 0, "the registry did not start");
+    const QList<pid_t> stopped{registry};
+    QList<pid_t> started = childrenOf(pid_t(launcher.processId()));  // its bus, to end it
+    for (pid_t pid : stopped) kill(pid, SIGSTOP);
+
+    CrashRun run(LimitsProgram, Tool);
+    run.environment.insert("QT_QPA_PLATFORM", "");
+    run.environment.insert("DISPLAY", m_server.display());
+    run.environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    run.environment.insert("PBROJ_TEST_SEAM", "shown");
+    QElapsedTimer shownAfter;
+    shownAfter.start();
+    run.start({});
+    const bool ended = run.waitForEnd(90000);
+    if (!ended) run.process().kill();
+    const bool shown = run.out().contains("SHOWN") && shownAfter.elapsed() < 5000;
+    qInfo("ended after %lld ms: %s", shownAfter.elapsed(), qPrintable(describe(run)));
+
+    for (pid_t pid : stopped) kill(pid, SIGCONT);
+    for (pid_t pid : stopped + started) kill(pid, SIGKILL);
+    launcher.kill();
+    launcher.waitForFinished();
+    for (pid_t pid : stopped + started) waitUntilEnded(pid);
+    session.kill();
+    session.waitForFinished();
+    QVERIFY2(ended, "the program did not end");
+    QVERIFY2(run.leftBehind().isEmpty(), "a process was left behind");
+    QVERIFY2(shown, "the main window did not appear within 5 seconds");
+  }
+
+ private:
+  XServer m_server;
+};
+
+QTEST_GUILESS_MAIN(TestFailureFaults)
+#include "tst_failure_faults.moc"
