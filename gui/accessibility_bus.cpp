@@ -83,6 +83,8 @@ void letAccessibilityJoin() {
   if (g_watch) g_watch->mayJoin();
 }
 
+bool joinAccessibilityBusIfAnswered() { return g_watch && g_watch->joinIfAnswered(); }
+
 namespace {
 
 // Sends one of the bridge's object events for `accessible` as Qt's bridge

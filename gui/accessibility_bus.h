@@ -22,11 +22,19 @@ void watchAccessibilityBus();
 
 // Called once the main window is on the screen: from now on the bridge
 // joins the bus as soon as the bus is ready and its registry has answered
-// a question (asked again every few seconds while it has not). Once
-// joined, the socket of the bridge's connection is recorded for the crash
-// handler (leaveAccessibilityBus()), and the control with the focus is
-// told as if it had just been entered.
+// a question (asked once the bridge's connection is there, and again every
+// few seconds while it has not answered). Once joined, the socket of the
+// bridge's connection is recorded for the crash handler
+// (leaveAccessibilityBus()), and the control with the focus is told as if
+// it had just been entered.
 void letAccessibilityJoin();
+
+// Called while a wait message is on the screen, the main window perhaps
+// not yet shown (the loading at start): where the bus is ready and its
+// registry has answered by now, the bridge joins at once; nothing waits
+// for an answer still to come. True if the bridge joined now: assistive
+// tools have then not been told of the message yet.
+bool joinAccessibilityBusIfAnswered();
 
 // Tells assistive tools that `widget`'s accessible name or description
 // (`kind`) changed, after Qt's own event of that change. Qt 6.4's bridge

@@ -6,6 +6,8 @@ void watchAccessibilityBus() {}
 
 void letAccessibilityJoin() {}
 
+bool joinAccessibilityBusIfAnswered() { return false; }
+
 // UI Automation reads the new text from the widget.
 void sendTextChange(QWidget*, QAccessible::Text) {}
 void sendTextChange(QAccessibleInterface*, QAccessible::Text) {}

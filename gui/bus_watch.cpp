@@ -19,6 +19,9 @@ namespace {
 // asked again.
 constexpr int RegistryAnswerMs = 2000;
 constexpr int RegistryRetryMs = 3000;
+// How long an answer of the registry lets the bridge join: longer ago, the
+// registry is asked again first.
+constexpr int AnswerKeptMs = 2000;
 
 QDBusConnection bridgeConnection() {
   return QDBusConnection(QString::fromLatin1(BusWatch::BridgeConnection));
@@ -57,6 +60,10 @@ BusWatch::BusWatch(QSpiAccessibleBridge* bridge, QObject* watch, QObject* parent
   QObject::disconnect(watch, SIGNAL(enabledChanged(bool)), bridge, SLOT(enabledChanged(bool)));
   connect(watch, SIGNAL(enabledChanged(bool)), this, SLOT(busReady(bool)));
   QAccessible::installActivationObserver(this);
+  // Connected already through the X server's note of the bus, the registry
+  // is asked now, before the bus is known to be wanted, so that its answer
+  // may be in by the first wait message.
+  askTheRegistry(AskEarly);
 }
 
 BusWatch::~BusWatch() {
@@ -66,7 +73,16 @@ BusWatch::~BusWatch() {
 
 void BusWatch::mayJoin() {
   m_mayJoin = true;
-  askTheRegistry();
+  if (!join()) askTheRegistry();
+}
+
+bool BusWatch::joinIfAnswered() {
+  if (QAccessible::isActive() || (!m_ready && !m_asking)) return false;
+  // What has come in meanwhile, the registry's answer among it, without
+  // waiting for anything more.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  join();
+  return QAccessible::isActive();
 }
 
 void BusWatch::accessibilityActiveChanged(bool active) {
@@ -92,10 +108,11 @@ void BusWatch::accessibilityActiveChanged(bool active) {
 void BusWatch::busReady(bool ready) {
   m_ready = ready;
   if (!ready) {
+    m_answered.invalidate();
     if (QAccessible::isActive()) m_bridge->enabledChanged(false);
     return;
   }
-  askTheRegistry();
+  if (!m_mayJoin || !join()) askTheRegistry();
 }
 
 // With assistive tools now on, the bridge joins: at once where the watch
@@ -118,19 +135,26 @@ void BusWatch::statusChanged(const QString& interface, const QVariantMap& change
 
 void BusWatch::registryAnswered() {
   m_asking = false;
-  if (m_mayJoin && m_ready && !QAccessible::isActive()) m_bridge->enabledChanged(true);
+  m_answered.start();
+  if (m_mayJoin) join();
 }
 
 void BusWatch::registrySilent(const QDBusError&) {
   m_asking = false;
-  QTimer::singleShot(RegistryRetryMs, this, &BusWatch::askTheRegistry);
+  QTimer::singleShot(RegistryRetryMs, this, [this] { askTheRegistry(); });
+}
+
+bool BusWatch::answeredLately() const {
+  return m_answered.isValid() && !m_answered.hasExpired(AnswerKeptMs);
 }
 
 // The bridge registers with a call that blocks until the registry answers;
 // it is let do so once the registry has answered one question without
-// blocking anything.
-void BusWatch::askTheRegistry() {
-  if (!m_mayJoin || !m_ready || m_asking || QAccessible::isActive()) return;
+// blocking anything, a moment ago. It is asked while assistive tools are
+// on, and once early, before the bus's news of them has come.
+void BusWatch::askTheRegistry(Asking asking) {
+  if (m_asking || answeredLately() || QAccessible::isActive()) return;
+  if (!m_ready && asking != AskEarly) return;
   QDBusConnection bus = bridgeConnection();
   if (!bus.isConnected()) return;
   QDBusMessage question = QDBusMessage::createMethodCall(
@@ -139,4 +163,11 @@ void BusWatch::askTheRegistry() {
   question << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
   m_asking = bus.callWithCallback(question, this, SLOT(registryAnswered()),
                                   SLOT(registrySilent(QDBusError)), RegistryAnswerMs);
+}
+
+bool BusWatch::join() {
+  if (!m_ready || !answeredLately() || QAccessible::isActive()) return false;
+  m_answered.invalidate();
+  m_bridge->enabledChanged(true);
+  return QAccessible::isActive();
 }

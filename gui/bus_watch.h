@@ -2,13 +2,16 @@
 
 // Leads the joining of Qt's bridge to the accessibility bus (see
 // accessibility_bus.h): takes over the news of Qt's own watch of the bus
-// (Qt's DBusConnection) that the bus is ready, and lets the bridge join
-// only once the main window is shown and the bus's registry has answered a
-// question asked without blocking. Hears the bus's status, so that
+// (Qt's DBusConnection) that the bus is ready, asks the bus's registry a
+// question without blocking as soon as the bus is there, and lets the
+// bridge join once the registry has answered: at a wait message put up
+// before the main window is shown, where the answer has come by then, or
+// else once the main window is shown. Hears the bus's status, so that
 // assistive tools switched on later make the bridge join too. Records the
 // socket of the bridge's connection for the crash handler.
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -37,6 +40,11 @@ class BusWatch : public QObject, public QAccessible::ActivationObserver {
   // The main window is shown: the bridge may join from now on.
   void mayJoin();
 
+  // A wait message is on the screen: where the bus is ready and the
+  // registry has answered (its answer handled here if it is in, without
+  // waiting for one), the bridge joins now. True if it joined now.
+  bool joinIfAnswered();
+
   void accessibilityActiveChanged(bool active) override;
 
  public slots:
@@ -49,11 +57,17 @@ class BusWatch : public QObject, public QAccessible::ActivationObserver {
   void registrySilent(const QDBusError&);
 
  private:
-  void askTheRegistry();
+  enum Asking { AskWhenReady, AskEarly };
+  void askTheRegistry(Asking asking = AskWhenReady);
+  // Lets the bridge join where the bus is ready and the registry answered
+  // lately; true if it joined.
+  bool join();
+  bool answeredLately() const;
 
   QSpiAccessibleBridge* m_bridge;
   QPointer<QObject> m_watch;
   bool m_mayJoin = false;
   bool m_ready = false;
   bool m_asking = false;
+  QElapsedTimer m_answered;  // since the registry's last answer
 };

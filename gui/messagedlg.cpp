@@ -144,6 +144,13 @@ ShownWaitMessage::ShownWaitMessage(WaitMessage* window)
       m_focusBefore(QApplication::focusWidget()),
       m_unwindingAtShow(std::uncaught_exceptions()) {
   showAndWaitUntilDrawn(window);
+  // The bridge may join the accessibility bus here, at the loading before
+  // the main window is shown; it then told nobody of the message when it
+  // came up, so the message is told now, as when shown later.
+  if (joinAccessibilityBusIfAnswered()) {
+    QAccessibleEvent shown(window, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+  }
   WaitMessageAccessible::letToolsRead(window);
 }
 

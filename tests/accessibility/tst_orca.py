@@ -5,11 +5,11 @@ Debian's Orca runs on a private desktop (Xvfb, openbox, a session bus, the
 accessibility bus) as a user of its own, speaking through speech-dispatcher
 into a file (see orca_session.py); xdotool types and clicks. A table of
 cases, each an action and the utterances that must follow it, in order:
-Orca started after the program, then the program started under Orca,
-lookups in the three edits, Tab into the list, browsing it, a header
-click, flat review of the window, a crash and a failure that escapes a
-handler (the test build failure_pbroj), whose first report boxes must be
-spoken within 2 seconds of appearing.
+Orca started after the program, then the program started under Orca (its
+loading message, then the window), lookups in the three edits, Tab into
+the list, browsing it, a header click, flat review of the window, a crash
+and a failure that escapes a handler (the test build failure_pbroj), whose
+first report boxes must be spoken within 2 seconds of appearing.
 
 Usage: tst_orca.py PBROJ CRASH_REPORT FAILURE_PBROJ WINDOW_PROBE
 """
@@ -30,6 +30,9 @@ TITLE = "Kodavir - Brelkom - Varnok"
 NOT_FOUND = "Nije nadjeno, prvi red:"
 # What Orca says of the window and its first edit when it enters them.
 ENTERED = [TITLE + " frame.", "Mesto: text."]
+# The loading message at start, before the window: Orca says the message in
+# its sentences, and its dots by name.
+LOADING = ["notification Ucitavanje spiska.", "Molim sacekajte dot dot dot"]
 WAIT = 10  # seconds for each utterance
 
 spoken = None
@@ -211,13 +214,14 @@ def read_the_program(pbroj, crash_report, failure_pbroj, home):
         return
     mark = start = spoken.mark()
     running = sr.start([program], stdout=subprocess.DEVNULL)
-    hear("start-up under Orca", mark, ENTERED)
+    hear("start-up under Orca", mark, LOADING + ENTERED)
     for case, action, wanted in CASES:
         mark = spoken.mark()
         action()
         hear(case, mark, wanted)
     heard = spoken.since(start)
-    for once in (row("12242", "NERESNICA", "KUCEVO"), row("12240", "KUCEVO 1", "KUCEVO")):
+    for once in (LOADING[0], row("12242", "NERESNICA", "KUCEVO"),
+                 row("12240", "KUCEVO 1", "KUCEVO")):
         sr.check(heard.count(once) == 1, "%r is said once (%d)" % (once, heard.count(once)))
     flat_review()
     # Back in the list: the last key is not one of Orca's own, which would

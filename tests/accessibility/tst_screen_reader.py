@@ -19,6 +19,7 @@ sys.dont_write_bytecode = True  # nothing written beside the sources
 import screen_reader as sr  # noqa: E402
 
 TITLE = "Kodavir - Brelkom - Varnok"
+LOADING = "Ucitavanje spiska. Molim sacekajte..."
 SORTING = "Sortiranje. Molim sacekajte..."
 TABLE = "Spisak postanskih brojeva"
 
@@ -32,10 +33,11 @@ def read_the_window(pbroj, home):
         lambda: sr.heard("object:state-changed:focused", "text", "Mesto:"), 10)
     sr.check(bool(focused), "the focus goes to the edit named Mesto:")
 
-    # The program joins the bus once its window is shown (no start-up step
-    # waits on the bus), so the loading message before it is not told.
-    shown = sr.heard("object:state-changed:showing", "notification")
-    sr.check(not shown, "no wait message is announced at start: %s" % [e[2] for e in shown])
+    # The program joins the bus at the loading message where the registry
+    # has answered by then (it is asked as soon as the bus is there).
+    shown = [e[2] for e in sr.heard("object:state-changed:showing", "notification")]
+    sr.check(shown == [LOADING], "the loading message is announced as a notification with its "
+             "text, once: %s" % shown)
 
     frames = [c for c in app if c is not None and c.getRole() == sr.pyatspi.ROLE_FRAME]
     sr.check(len(frames) == 1 and frames[0].name == TITLE,
