@@ -14,9 +14,11 @@ inline constexpr std::string_view EntryProcedure = "MAIN";
 // every throw, never a procedure of a report.
 inline constexpr std::string_view ThrowInterposer = "__cxa_throw";
 
-// True when `sourceFile`, as the debug information names it, lies in the
-// program's source tree; false for an empty name and for every file of Qt,
-// the C++ library or the system.
+// True when `sourceFile`, as the debug information names it, is one of the
+// program's source files, wherever the build placed or remapped the tree
+// ("/usr/src/pbroj/gui/tform.cpp", "./gui/tform.cpp", "gui/tform.cpp");
+// false for an empty name and for every file of Qt, the C++ library or the
+// system.
 bool isOwnSourceFile(std::string_view sourceFile);
 
 // The reported name of a demangled function name: the qualified name without
