@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "crash_record.h"
@@ -22,6 +23,7 @@
 #include "report_file.h"
 #include "report_text.h"
 #include "thread_signal_stack.h"
+#include "throw_capture.h"
 
 extern char** environ;
 
@@ -68,6 +70,35 @@ _Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
   return _URC_NO_REASON;
 }
 
+// std::terminate with an exception on its way ends in abort() too, but by
+// then the frames of the procedure that threw may be unwound already (Clang
+// unwinds into a noexcept function before it terminates, GCC does not): its
+// report is made from the stack recorded at the throw.
+std::terminate_handler g_previousTerminate = nullptr;
+RawStack g_terminateStack;
+// The thread that terminated with an exception; 0 before any.
+std::atomic<pid_t> g_terminatingThread{0};
+
+[[noreturn]] void onTerminate() {
+  if (std::current_exception()) {
+    pid_t none = 0;
+    const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
+    if (g_terminatingThread.compare_exchange_strong(none, thread))
+      g_terminateStack = lastThrowStack();
+  }
+  if (g_previousTerminate) g_previousTerminate();
+  std::abort();
+}
+
+// The frames of the stack recorded at the throw that lie in the executable.
+void collectThrowFrames(Unwinding& unwinding) {
+  for (std::size_t i = 0; i < g_terminateStack.count && unwinding.count < MaxFrames; ++i) {
+    const auto address = reinterpret_cast<std::uintptr_t>(g_terminateStack.frames[i]);
+    if (address >= g_textStart && address < g_textEnd)
+      unwinding.frames[unwinding.count++] = {address - g_loadAddress, false};
+  }
+}
+
 void writeToStandardError(std::string_view text) {
   (void)!write(STDERR_FILENO, text.data(), text.size());
 }
@@ -97,7 +128,7 @@ void prepareToolProcess() {
 // The crashed process may be ended while it waits: the signals that end a
 // process do so again, even where a handler of their own was installed.
 void allowEnding() {
-  struct sigaction ending {};
+  struct sigaction ending = {};
   ending.sa_handler = SIG_DFL;
   sigset_t endingSet;
   sigemptyset(&endingSet);
@@ -202,7 +233,10 @@ void onCrash(int signal, siginfo_t*, void* context) {
   writeReport(LineBreak);
 
   static Unwinding unwinding;
-  _Unwind_Backtrace(&collectFrame, &unwinding);
+  if (signal == SIGABRT && g_terminatingThread.load() == thread && g_terminateStack.count > 0)
+    collectThrowFrames(unwinding);
+  else
+    _Unwind_Backtrace(&collectFrame, &unwinding);
   static char record[MaxFrames * 24 + 32];
   const std::size_t length =
       formatCrashRecord(unwinding.frames, unwinding.count, record, sizeof record);
@@ -244,8 +278,9 @@ void installCrashHandler() {
   _Unwind_Backtrace(&ignoreFrame, nullptr);
 
   installThreadSignalStack();
+  g_previousTerminate = std::set_terminate(&onTerminate);
 
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_sigaction = &onCrash;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigfillset(&action.sa_mask);
