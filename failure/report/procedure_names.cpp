@@ -1,20 +1,10 @@
 #include "procedure_names.h"
 
-namespace {
-
-// Every source file of the program's tree, relative to its top, as the
-// build lists them (own_source_files.inc).
-constexpr std::string_view OwnSourceFiles[] = {
-#include "own_source_files.inc"
-};
-
-}  // namespace
-
 bool isOwnSourceFile(std::string_view sourceFile) {
   // The debug information names a file by whatever path the build gave it,
   // and a distribution's build remaps the top of the tree (-ffile-prefix-map):
   // a file is the program's own when its path ends in one of the tree's own.
-  for (std::string_view own : OwnSourceFiles) {
+  for (std::string_view own : ownSourceFiles()) {
     if (!sourceFile.ends_with(own)) continue;
     const std::size_t before = sourceFile.size() - own.size();
     if (before == 0 || sourceFile[before - 1] == '/') return true;

@@ -4,6 +4,7 @@
 // names they are reported under. Shared by the in-process reports and the
 // crash-report tool, so that both list the same procedures the same way.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ inline constexpr std::string_view EntryProcedure = "MAIN";
 // The program's own replacement of the C++ library's throw: on the stack of
 // every throw, never a procedure of a report.
 inline constexpr std::string_view ThrowInterposer = "__cxa_throw";
+
+// Every source file of the program's tree by its path from the top
+// ("gui/tform.cpp"); the build lists them (own_source_files.cpp in the build
+// tree).
+std::span<const std::string_view> ownSourceFiles();
 
 // True when `sourceFile`, as the debug information names it, is one of the
 // program's source files, wherever the build placed or remapped the tree
