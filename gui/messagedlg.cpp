@@ -73,6 +73,22 @@ void showAndWaitUntilDrawn(QWidget* window) {
   }
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+// Lets the window system's events in until `window` is the active window,
+// holding input back as showAndWaitUntilDrawn() does; gives up after a
+// second rather than hang.
+void waitUntilActive(QWidget* window) {
+  const QDeadlineTimer deadline(1000);
+  while (!window->isActiveWindow() && window->isVisible() && !deadline.hasExpired()) {
+    QTimer wakeUp;
+    wakeUp.setSingleShot(true);
+    wakeUp.start(std::max<qint64>(1, deadline.remainingTime()));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::WaitForMoreEvents);
+  }
+}
+#endif
+
 // The style's information icon at its own size, at most the layout's. Where
 // the desktop names no
 // icon theme of its own, only Qt's fallback theme, the style would parse
@@ -161,9 +177,15 @@ void ShownWaitMessage::Destroy() {
       QApplication::activeWindow() != m_activeBefore) {
     m_activeBefore->activateWindow();
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    // At once, not only when the window system confirms it. From Qt 6.5 on,
-    // Qt follows the window system only.
+    // At once, not only when the window system confirms it.
     QApplication::setActiveWindow(m_activeBefore);
+#else
+    // From Qt 6.5 on, Qt makes a window active only when the window system
+    // confirms it; the confirmation is waited for, so that the step ends
+    // with the window active, as it does at once before Qt 6.5. Otherwise it
+    // would arrive among the keys that follow, and its focus-in select the
+    // edit's text under them.
+    waitUntilActive(m_activeBefore);
 #endif
   }
   if (m_focusBefore && m_focusBefore->isVisible() && QApplication::focusWidget() != m_focusBefore)
