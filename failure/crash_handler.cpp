@@ -228,6 +228,10 @@ void onCrash(int signal, siginfo_t*, void* context) {
     for (;;) pause();
   }
   if (resumeInExhaustedMemoryReport(signal, thread, context)) return;
+  // Qt's code that the report's boxes run may fault or abort on an
+  // allocation it does not check: the report of exhausted memory ran out of
+  // memory itself, and ends as it does when its own allocation fails.
+  if (exhaustedMemoryIsReported()) endExhaustedMemoryReport();
   const std::string_view firstLine = crashFirstLine(signal);
   writeReport(firstLine);
   writeReport(LineBreak);

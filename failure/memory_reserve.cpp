@@ -7,6 +7,7 @@
 #endif
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #ifdef _WIN32
@@ -35,7 +36,7 @@ constexpr std::size_t ReserveSize = 32 * 1024 * 1024;
 
 void* g_reserve = nullptr;
 bool g_resident = false;
-bool g_reporting = false;
+std::atomic<bool> g_reporting{false};
 
 void onAllocationFailure() { reportExhaustedMemory(captureStack(1)); }
 
@@ -94,15 +95,18 @@ bool memoryIsExhausted() noexcept {
   return false;
 }
 
+bool exhaustedMemoryIsReported() noexcept { return g_reporting; }
+
+void endExhaustedMemoryReport() noexcept {
+  constexpr char LastResortText[] = "\r\nError no recuperable: memoria agotada\r\n";
+  (void)!write(STDERR_FILENO, LastResortText, sizeof LastResortText - 1);
+  std::_Exit(1);
+}
+
 void reportExhaustedMemory(const RawStack& stack) {
   releaseMemoryReserve();
-  if (g_reporting) {
-    // The report itself ran out of memory: end without it.
-    constexpr char LastResortText[] = "\r\nError no recuperable: memoria agotada\r\n";
-    (void)!write(STDERR_FILENO, LastResortText, sizeof LastResortText - 1);
-    std::_Exit(1);
-  }
-  g_reporting = true;
+  // The report itself ran out of memory: end without it.
+  if (g_reporting.exchange(true)) endExhaustedMemoryReport();
   const std::vector<CallLine> calls = ownCallLines(stack);
   const CallLine running = calls.empty() ? CallLine{"???", 0} : calls.front();
   for (const std::string& piece :

@@ -28,6 +28,15 @@ void releaseMemoryReserve() noexcept;
 // held and a mapping of a megabyte is refused. Async-signal-safe.
 bool memoryIsExhausted() noexcept;
 
+// Whether the report of exhausted memory has begun. Async-signal-safe.
+bool exhaustedMemoryIsReported() noexcept;
+
+// The report of exhausted memory could not go on (it crashed or aborted
+// for want of memory itself): ends the process with exit code 1 and a last
+// line on standard error, as when one of its own allocations fails.
+// Async-signal-safe.
+[[noreturn]] void endExhaustedMemoryReport() noexcept;
+
 // Frees the reserve, writes the report of exhausted memory piece by piece to
 // the report file and each piece but the line breaks to a box of its own,
 // naming the innermost of the program's procedures on `stack` (or "???"),
