@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <unwind.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -98,6 +99,11 @@ void collectThrowFrames(Unwinding& unwinding) {
       unwinding.frames[unwinding.count++] = {address - g_loadAddress, false};
   }
 }
+
+// The report of exhausted memory in a procedure unknown, made before any
+// crash: a signal handler cannot allocate.
+char g_exhaustedMemoryBuffer[256] = {};
+std::string_view g_exhaustedMemoryText;
 
 void writeToStandardError(std::string_view text) {
   (void)!write(STDERR_FILENO, text.data(), text.size());
@@ -232,6 +238,14 @@ void onCrash(int signal, siginfo_t*, void* context) {
   // allocation it does not check: the report of exhausted memory ran out of
   // memory itself, and ends as it does when its own allocation fails.
   if (exhaustedMemoryIsReported()) endExhaustedMemoryReport();
+  // A library that aborts when an allocation fails (GLib does), or a fault
+  // off the main thread, with the system refusing memory: the report of
+  // exhausted memory, without the boxes that a signal handler cannot show.
+  if ((signal == SIGABRT || signal == SIGSEGV || signal == SIGBUS) && systemRefusesMemory()) {
+    writeReport(g_exhaustedMemoryText);
+    writeToStandardError(g_exhaustedMemoryText);
+    _exit(1);
+  }
   const std::string_view firstLine = crashFirstLine(signal);
   writeReport(firstLine);
   writeReport(LineBreak);
@@ -276,6 +290,13 @@ void installCrashHandler() {
   if (tool.size() >= sizeof g_tool) return;
   std::memcpy(g_tool, tool.c_str(), tool.size() + 1);
   dl_iterate_phdr(&findExecutable, nullptr);
+  std::string exhausted;
+  for (const std::string& piece : unrecoverableReportPieces(
+           CallLine{"???", 0}, ExhaustedMemoryNumber, ExhaustedMemoryDescription))
+    exhausted += piece;
+  const std::size_t length = std::min(exhausted.size(), sizeof g_exhaustedMemoryBuffer);
+  std::memcpy(g_exhaustedMemoryBuffer, exhausted.data(), length);
+  g_exhaustedMemoryText = std::string_view(g_exhaustedMemoryBuffer, length);
 
   // The unwinder sets itself up on its first use; let that happen now,
   // outside any signal handler.

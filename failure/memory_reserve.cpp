@@ -78,9 +78,10 @@ void releaseMemoryReserve() noexcept {
   g_reserve = nullptr;
 }
 
-bool memoryIsExhausted() noexcept {
+bool memoryIsExhausted() noexcept { return g_reserve && systemRefusesMemory(); }
+
+bool systemRefusesMemory() noexcept {
   constexpr std::size_t ProbeSize = 1024 * 1024;
-  if (!g_reserve) return false;
 #ifdef _WIN32
   void* probe = VirtualAlloc(nullptr, ProbeSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (!probe)

@@ -28,6 +28,10 @@ void releaseMemoryReserve() noexcept;
 // held and a mapping of a megabyte is refused. Async-signal-safe.
 bool memoryIsExhausted() noexcept;
 
+// Whether the system refuses a mapping of a megabyte now, reserve or not.
+// Async-signal-safe.
+bool systemRefusesMemory() noexcept;
+
 // Whether the report of exhausted memory has begun. Async-signal-safe.
 bool exhaustedMemoryIsReported() noexcept;
 
