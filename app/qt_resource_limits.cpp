@@ -42,12 +42,16 @@ bool onMainThread() {
 }
 
 // A drawing surface that could not be allocated: Qt goes on with a painter
-// that draws nothing, so the report waits for the event loop, with the
-// reserve given back at once for what runs until then.
+// that draws nothing, so the report waits for the event loop. The reserve
+// is kept for the report, which gives it back as it begins: given back at
+// once, it was taken up by what Qt went on with, at an address-space limit
+// the program starts right at, and the report's own box then failed.
 void reportSurfaceFailure() {
   if (g_failing.exchange(true)) return;
-  releaseMemoryReserve();
-  if (g_startingUp || !onMainThread()) reportInitializationErrors();
+  if (g_startingUp || !onMainThread()) {
+    releaseMemoryReserve();
+    reportInitializationErrors();
+  }
   g_surfaceFailedAt = captureStack(3);
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [] { reportExhaustedMemory(g_surfaceFailedAt); },

@@ -4,6 +4,16 @@
 
 namespace {
 
+// Google Benchmark 1.8 replaced a run's error_occurred by skipped, which
+// also tells a run skipped on purpose; either way the run has no figure.
+template <class Run>
+bool hasNoFigure(const Run& run) {
+  if constexpr (requires { run.skipped; })
+    return static_cast<bool>(run.skipped);
+  else
+    return run.error_occurred;
+}
+
 double nanoseconds(const benchmark::BenchmarkReporter::Run& run) {
   const double perIteration = run.GetAdjustedRealTime();
   switch (run.time_unit) {
@@ -23,7 +33,7 @@ double nanoseconds(const benchmark::BenchmarkReporter::Run& run) {
 void DirectoryRatioReporter::ReportRuns(const std::vector<Run>& reports) {
   ConsoleReporter::ReportRuns(reports);
   for (const Run& run : reports) {
-    if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+    if (hasNoFigure(run) || run.run_type != Run::RT_Iteration) continue;
     const std::string name = run.benchmark_name();
     const auto slash = name.rfind('/');
     if (slash == std::string::npos) continue;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 
 #include "accessibility_socket.h"
 #include "crash_record.h"
@@ -15,6 +16,7 @@
 #include "report_text.h"
 #include "reporter.h"
 #include "thread_signal_stack.h"
+#include "throw_capture.h"
 
 namespace {
 
@@ -59,10 +61,39 @@ _Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
   return _URC_NO_REASON;
 }
 
+// std::terminate with an exception on its way ends in abort() too, but by
+// then the frames of the procedure that threw may be unwound already (Clang
+// unwinds into a noexcept function before it terminates, GCC does not): its
+// report is made from the stack recorded at the throw.
+std::terminate_handler g_previousTerminate = nullptr;
+RawStack g_terminateStack;
+// The thread that terminated with an exception; 0 before any.
+std::atomic<pid_t> g_terminatingThread{0};
+
+[[noreturn]] void onTerminate() {
+  if (std::current_exception()) {
+    pid_t none = 0;
+    const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
+    if (g_terminatingThread.compare_exchange_strong(none, thread))
+      g_terminateStack = lastThrowStack();
+  }
+  if (g_previousTerminate) g_previousTerminate();
+  std::abort();
+}
+
+// The frames of the stack recorded at the throw that lie in the executable.
+void collectThrowFrames(Unwinding& unwinding) {
+  for (std::size_t i = 0; i < g_terminateStack.count && unwinding.count < MaxFrames; ++i) {
+    const auto address = reinterpret_cast<std::uintptr_t>(g_terminateStack.frames[i]);
+    if (address >= g_textStart && address < g_textEnd)
+      unwinding.frames[unwinding.count++] = {address - g_loadAddress, false};
+  }
+}
+
 // The crashed process may be ended while it waits: the signals that end a
 // process do so again, even where a handler of their own was installed.
 void allowEnding() {
-  struct sigaction ending {};
+  struct sigaction ending = {};
   ending.sa_handler = SIG_DFL;
   sigset_t endingSet;
   sigemptyset(&endingSet);
@@ -86,7 +117,10 @@ void onCrash(int signal, siginfo_t*, void*) {
   // wait for it while it reads the report's boxes.
   leaveAccessibilityBus();
   static Unwinding unwinding;
-  _Unwind_Backtrace(&collectFrame, &unwinding);
+  if (signal == SIGABRT && g_terminatingThread.load() == thread && g_terminateStack.count > 0)
+    collectThrowFrames(unwinding);
+  else
+    _Unwind_Backtrace(&collectFrame, &unwinding);
   static char record[MaxFrames * 24 + 32];
   const std::size_t length =
       formatCrashRecord(unwinding.frames, unwinding.count, record, sizeof record);
@@ -95,9 +129,12 @@ void onCrash(int signal, siginfo_t*, void*) {
   allowEnding();
   // A fault while the system gives no more memory is an allocation that
   // failed where nobody checked it (Qt's modules built without exceptions
-  // write through the null pointer they got): the user gets the report of
-  // exhausted memory.
-  if ((signal == SIGSEGV || signal == SIGBUS) && memoryIsExhausted() &&
+  // write through the null pointer they got), and an abort or a trap then is
+  // a library that gives up on a failed allocation (GLib does): the user gets
+  // the report of exhausted memory.
+  const bool allocationSignal =
+      signal == SIGSEGV || signal == SIGBUS || signal == SIGABRT || signal == SIGTRAP;
+  if (allocationSignal && memoryIsExhausted() &&
       reportExhaustedMemoryThroughReporter(record, length))
     _exit(1);
   reportCrash(signal, record, length);
@@ -142,8 +179,9 @@ void installCrashHandler() {
   _Unwind_Backtrace(&ignoreFrame, nullptr);
 
   installThreadSignalStack();
+  g_previousTerminate = std::set_terminate(&onTerminate);
 
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_sigaction = &onCrash;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigfillset(&action.sa_mask);

@@ -1,5 +1,6 @@
 #include "messagedlg.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QAccessible>
@@ -21,10 +22,11 @@
 
 namespace {
 
-// The geometry of the box: icon at 10,10, text at 54,17, the box 76 pixels
-// wider and 35 higher than its text.
+// The geometry of the box: icon of up to 32x32 at 10,10, text at 54,17, the
+// box 76 pixels wider and 35 higher than its text.
 constexpr int IconLeft = 10;
 constexpr int IconTop = 10;
+constexpr int IconSize = 32;
 constexpr int TextLeft = 54;
 constexpr int TextTop = 17;
 constexpr int ExtraWidth = 76;
@@ -73,7 +75,24 @@ void showAndWaitUntilDrawn(QWidget* window) {
   }
 }
 
-// The style's information icon at its own size. Where the desktop names no
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+// Lets the window system's events in until `window` is the active window,
+// holding input back as showAndWaitUntilDrawn() does; gives up after a
+// second rather than hang.
+void waitUntilActive(QWidget* window) {
+  const QDeadlineTimer deadline(1000);
+  while (!window->isActiveWindow() && window->isVisible() && !deadline.hasExpired()) {
+    QTimer wakeUp;
+    wakeUp.setSingleShot(true);
+    wakeUp.start(std::max<qint64>(1, deadline.remainingTime()));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::WaitForMoreEvents);
+  }
+}
+#endif
+
+// The style's information icon at its own size, at most the layout's. Where
+// the desktop names no
 // icon theme of its own, only Qt's fallback theme, the style would parse
 // that theme's whole index on disk (some 15 ms before the first paint) to
 // find nothing and then take its built-in picture; so it is asked for the
@@ -82,7 +101,8 @@ QPixmap informationIcon(const QStyle* style) {
   const bool desktopAware = QGuiApplication::desktopSettingsAware();
   if (QIcon::themeName() == QLatin1String("hicolor"))
     QGuiApplication::setDesktopSettingsAware(false);
-  const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize);
+  // Qt 6.4's Fusion asks 32 pixels for a message box's icon, Qt 6.8's 48.
+  const int size = std::min(style->pixelMetric(QStyle::PM_MessageBoxIconSize), IconSize);
   const QIcon icon = style->standardIcon(QStyle::SP_MessageBoxInformation);
   QGuiApplication::setDesktopSettingsAware(desktopAware);
   // The largest picture the icon has up to that size, never scaled up.
@@ -173,7 +193,17 @@ void ShownWaitMessage::Destroy() {
   if (m_activeBefore && m_activeBefore->isVisible() &&
       QApplication::activeWindow() != m_activeBefore) {
     m_activeBefore->activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // At once, not only when the window system confirms it.
     QApplication::setActiveWindow(m_activeBefore);
+#else
+    // From Qt 6.5 on, Qt makes a window active only when the window system
+    // confirms it; the confirmation is waited for, so that the step ends
+    // with the window active, as it does at once before Qt 6.5. Otherwise it
+    // would arrive among the keys that follow, and its focus-in select the
+    // edit's text under them.
+    waitUntilActive(m_activeBefore);
+#endif
   }
   if (m_focusBefore && m_focusBefore->isVisible() && QApplication::focusWidget() != m_focusBefore)
     m_focusBefore->setFocus(Qt::OtherFocusReason);

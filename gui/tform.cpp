@@ -39,10 +39,14 @@ void TForm::showFirstTime(StartupShow request) {
     case StartupShow::Normal:
       show();
       activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
       // Active from the start, so that the first paint already shows the
       // focus in the first edit and the active colours; the window system's
-      // confirmation then changes nothing and repaints nothing.
+      // confirmation then changes nothing and repaints nothing. From Qt 6.5
+      // on, Qt makes the window active only when the window system says so,
+      // and activateWindow() above is all there is to ask for.
       QApplication::setActiveWindow(this);
+#endif
       raise();
       break;
   }

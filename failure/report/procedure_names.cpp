@@ -1,12 +1,15 @@
 #include "procedure_names.h"
 
-#ifndef PBROJ_SOURCE_DIR
-#error "PBROJ_SOURCE_DIR must name the program's source tree"
-#endif
-
 bool isOwnSourceFile(std::string_view sourceFile) {
-  constexpr std::string_view root = PBROJ_SOURCE_DIR "/";
-  return sourceFile.starts_with(root);
+  // The debug information names a file by whatever path the build gave it,
+  // and a distribution's build remaps the top of the tree (-ffile-prefix-map):
+  // a file is the program's own when its path ends in one of the tree's own.
+  for (std::string_view own : ownSourceFiles()) {
+    if (!sourceFile.ends_with(own)) continue;
+    const std::size_t before = sourceFile.size() - own.size();
+    if (before == 0 || sourceFile[before - 1] == '/') return true;
+  }
+  return false;
 }
 
 std::string procedureName(std::string_view demangled) {

@@ -64,9 +64,13 @@ void TestCloseWindow::closesOnlyTheShownWindowWithThatTitle() {
     window.winId();  // a native X window that is never mapped
   }
 
+  // The window is on the X server now, shown or not: a round trip to the server makes sure it
+  // has everything Qt sent for it, and one look of the tool then finds it or tells that there
+  // is none to find.
+  QGuiApplication::sync();
   QProcess tool;
   tool.start(QStringLiteral(PBROJ_CLOSE_WINDOW),
-             {QStringLiteral("--wait"), QStringLiteral("0.5"), askedTitle});
+             {QStringLiteral("--wait"), QStringLiteral("0"), askedTitle});
   QVERIFY2(tool.waitForFinished(10000), "close-window did not end");
   QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
   QCOMPARE(tool.exitCode(), exitCode);

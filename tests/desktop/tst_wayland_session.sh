@@ -58,7 +58,7 @@ native() {
   shift
   env "$@" WAYLAND_DISPLAY=$socket WAYLAND_DEBUG=client "$pbroj" >"$work/w.log" 2>&1 &
   local pid=$! deadline=$((SECONDS + 30))
-  until grep -q "xdg_toplevel@[0-9]*\.set_title(\"$title\")" "$work/w.log"; do
+  until grep -q "xdg_toplevel[@#][0-9]*\.set_title(\"$title\")" "$work/w.log"; do
     if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 $pid 2>/dev/null; then
       fail "$label: no Wayland toplevel titled \"$title\""
       tail -5 "$work/w.log"
@@ -66,7 +66,7 @@ native() {
     fi
     sleep 0.05
   done
-  grep -q "xdg_toplevel@[0-9]*\.set_title(\"$title\")" "$work/w.log" && echo "ok: $label"
+  grep -q "xdg_toplevel[@#][0-9]*\.set_title(\"$title\")" "$work/w.log" && echo "ok: $label"
   kill $pid 2>/dev/null
   wait $pid 2>/dev/null
 }

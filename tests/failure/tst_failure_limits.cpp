@@ -111,6 +111,41 @@ bool waitForLine(QProcess& process, const QByteArray& start, QByteArray* line, i
   return false;
 }
 
+// The address space (VmPeak) and data (VmData) the program holds once its
+// window is shown, without limits; zero when it was never shown.
+struct MemoryNeed {
+  rlim_t addressSpace = 0;
+  rlim_t data = 0;
+};
+MemoryNeed memoryOnceShown(const QString& display) {
+  Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
+  auto process = start({sandbox.program()}, {{"QT_QPA_PLATFORM", ""},
+                                             {"DISPLAY", display},
+                                             {"XDG_RUNTIME_DIR", ""},
+                                             {"PBROJ_TEST_SEAM", "shown"},
+                                             {"PBROJ_TEST_KEEP", "1"}});
+  MemoryNeed need;
+  QByteArray line;
+  if (waitForLine(*process, "SHOWN", &line, 20000)) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process->processId()));
+    if (status.open(QIODevice::ReadOnly)) {
+      for (const QByteArray& entry : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = entry.simplified().split(' ');
+        if (fields.size() < 2) continue;
+        const rlim_t bytes = fields[1].toULongLong() * 1024;
+        if (fields[0] == "VmPeak:") need.addressSpace = bytes;
+        if (fields[0] == "VmData:") need.data = bytes;
+      }
+    }
+  }
+  process->terminate();
+  if (!process->waitForFinished(10000)) {
+    process->kill();
+    process->waitForFinished();
+  }
+  return need;
+}
+
 }  // namespace
 
 class TestFailureLimits : public QObject {
@@ -121,7 +156,10 @@ class TestFailureLimits : public QObject {
 
   // Every limit either lets the window show, or ends with a report and
   // exit code 1, or (before any of the program's code) with the loader's
-  // message; none hangs. All runs at once, each bounded.
+  // message; none hangs. All runs at once, each bounded. The limits of
+  // memory are fractions and multiples of what the program takes on this
+  // system once its window is shown, so that they fall below, at and above
+  // it whatever Qt and C library it runs with.
   void realLimitsNeverHang() {
     struct Row {
       QString name;
@@ -129,11 +167,21 @@ class TestFailureLimits : public QObject {
       rlim_t value;
     };
     const rlim_t mib = 1024 * 1024;
+    const MemoryNeed need = memoryOnceShown(m_server.display());
+    QVERIFY2(need.addressSpace > 0 && need.data > 0, "the window was never shown");
+    qInfo("once shown: %llu KiB of address space, %llu KiB of data",
+          static_cast<unsigned long long>(need.addressSpace / 1024),
+          static_cast<unsigned long long>(need.data / 1024));
     QList<Row> rows;
-    for (rlim_t size : {60, 90, 110, 150, 200, 256, 300})
-      rows.append({QStringLiteral("as %1 MiB").arg(size), RLIMIT_AS, size * mib});
-    for (rlim_t size : {3, 5, 8, 15, 30, 60})
-      rows.append({QStringLiteral("data %1 MiB").arg(size), RLIMIT_DATA, size * mib});
+    for (double share : {0.5, 0.75, 0.9, 1.0, 1.25, 1.6, 2.5}) {
+      const rlim_t size = static_cast<rlim_t>(share * double(need.addressSpace));
+      rows.append({QStringLiteral("as %1 MiB (%2x)").arg(size / mib).arg(share), RLIMIT_AS, size});
+    }
+    for (double share : {0.08, 0.13, 0.2, 0.4, 0.8, 1.6}) {
+      const rlim_t size = static_cast<rlim_t>(share * double(need.data));
+      rows.append(
+          {QStringLiteral("data %1 MiB (%2x)").arg(size / mib).arg(share), RLIMIT_DATA, size});
+    }
     for (rlim_t count : {1, 2, 3, 4, 6, 8})
       rows.append({QStringLiteral("nproc %1").arg(count), RLIMIT_NPROC, count});
     std::vector<std::unique_ptr<Sandbox>> sandboxes;

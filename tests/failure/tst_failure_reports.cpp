@@ -283,7 +283,7 @@ class TestFailureReports : public QObject {
     const QByteArray earlier = "Error GUI/6010  from an earlier run\r\n";
     QVERIFY(sandbox.setReport(earlier));
     // Dated long ago, so that any write by the child would date it anew.
-    const QDateTime modified(QDate(2000, 1, 1), QTime(12, 0), Qt::UTC);
+    const QDateTime modified(QDate(2000, 1, 1), QTime(12, 0), QTimeZone::utc());
     {
       QFile file(sandbox.path("Error.txt"));
       QVERIFY(file.open(QIODevice::ReadOnly));

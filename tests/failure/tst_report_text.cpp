@@ -143,11 +143,24 @@ class TestReportText : public QObject {
     QCOMPARE(QString::fromStdString(procedureName(demangled.toStdString())), expected);
   }
 
+  void knowsTheProgramsOwnSources_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("this file") << QStringLiteral(__FILE__) << true;
+    // Where a distribution's build remaps the tree (-ffile-prefix-map).
+    QTest::newRow("remapped tree") << "/usr/src/pbroj-1.0.0/gui/tform.cpp" << true;
+    QTest::newRow("tree mapped to .") << "./failure/crash_handler.cpp" << true;
+    QTest::newRow("relative to the tree") << "app/main.cpp" << true;
+    QTest::newRow("a header of ours") << "/build/pbroj/directory/asort.h" << true;
+    QTest::newRow("Qt's header") << "/usr/include/x86_64-linux-gnu/qt6/QtCore/qobject.h" << false;
+    QTest::newRow("the C library's") << "../sysdeps/nptl/libc_start_call_main.h" << false;
+    QTest::newRow("a name ending in ours") << "/usr/src/xgui/tform.cpp" << false;
+    QTest::newRow("no name") << "" << false;
+  }
   void knowsTheProgramsOwnSources() {
-    QVERIFY(isOwnSourceFile(__FILE__));
-    QVERIFY(!isOwnSourceFile("/usr/include/x86_64-linux-gnu/qt6/QtCore/qobject.h"));
-    QVERIFY(!isOwnSourceFile("../sysdeps/nptl/libc_start_call_main.h"));
-    QVERIFY(!isOwnSourceFile(""));
+    QFETCH(QString, file);
+    QFETCH(bool, own);
+    QCOMPARE(isOwnSourceFile(file.toStdString()), own);
   }
 
   void passesCrashFramesToTheTool() {

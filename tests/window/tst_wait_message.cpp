@@ -199,15 +199,31 @@ void TestWaitMessage::iconWholeAtTenTen() {
 void TestWaitMessage::noTitleOnTheScreen() {
   // With the program's title set, the X server still knows no window of that
   // title while only the wait message is up: the message has no title text.
+  // The message is drawn once MESSAGEDLG returns, and a round trip to the
+  // server makes sure that it has all Qt sent; one look then tells, and the
+  // same look finds a window that does carry the title.
   const QString title = QStringLiteral("Kodavir - Brelkom - Varnok");
   APPLICATION->setTitle(title);
+  const auto windowsTitled = [&title] {
+    QGuiApplication::sync();
+    QProcess probe;
+    probe.start(qEnvironmentVariable("PBROJ_WINDOW_PROBE"),
+                {QStringLiteral("--wait"), QStringLiteral("0"), QStringLiteral("geometry"), title});
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit
+               ? probe.exitCode()
+               : -1;
+  };
   ShownWaitMessage message = MESSAGEDLG(QStringLiteral("Sortiranje. Molim sacekajte..."), 4);
-  QProcess probe;
-  probe.start(qEnvironmentVariable("PBROJ_WINDOW_PROBE"),
-              {QStringLiteral("--wait"), QStringLiteral("0.5"), QStringLiteral("geometry"), title});
-  QVERIFY(probe.waitForFinished(10000));
+  const int whileTheMessageIsUp = windowsTitled();
   message.Destroy();
-  QCOMPARE(probe.exitCode(), 1);
+  QCOMPARE(whileTheMessageIsUp, 1);
+
+  QWidget titled;
+  titled.setWindowTitle(title);
+  titled.resize(100, 50);
+  titled.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&titled));
+  QCOMPARE(windowsTitled(), 0);
 }
 
 void TestWaitMessage::onlyTheWaitType() {
