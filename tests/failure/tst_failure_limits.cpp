@@ -214,8 +214,11 @@ class TestFailureLimits : public QObject {
       const bool reported =
           o.exitCode == 1 && (o.report != "<none>" || o.err.contains("Initialization errors") ||
                               o.err.contains("Error no recuperable"));
+      // The dynamic loader gives up before any of the program's code runs,
+      // on a library it cannot map or on the first thread's TLS.
       const bool loader =
-          o.exitCode == 127 && o.err.contains("error while loading shared libraries");
+          o.exitCode == 127 && (o.err.contains("error while loading shared libraries") ||
+                                o.err.contains("cannot allocate TLS data structures"));
       QVERIFY2(shown || reported || loader, qPrintable(what));
       qInfo("%-14s %s", qPrintable(rows[int(n)].name),
             shown ? "window shown"
