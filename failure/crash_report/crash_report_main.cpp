@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QWidget>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -140,6 +141,23 @@ void avoidSessionLeftovers() {
 void removeRuntimeFolderLeftover() {
   if (!g_madeRuntimeFolder.empty()) rmdir(g_madeRuntimeFolder.c_str());
 }
+
+// Bounds the display's answer to every box (DisplayWaitSeconds) from the
+// box's showing to its first drawing: a display that took the connection
+// may still never answer a drawing (with the program's few file
+// descriptors, the shared-memory backing store waits for a reply that never
+// comes), and only a box on the screen may wait for the user.
+class DrawingWatch : public QObject {
+ public:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::Show && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->isWindow())
+      alarm(DisplayWaitSeconds);
+    else if (event->type() == QEvent::Paint)
+      alarm(0);
+    return false;
+  }
+};
 #endif
 
 // Qt ends a process that cannot reach a display; the report then goes to
@@ -206,7 +224,8 @@ int main(int argc, char** argv) {
   writeReportFor(g_reportFile.c_str(), text, first);
   avoidSessionLeftovers();
   // A display that takes the connection and never answers ends the tool
-  // (SIGALRM's default action) rather than holding the report's end.
+  // (SIGALRM's default action) rather than holding the report's end, and
+  // so does one that never draws a box (DrawingWatch).
   alarm(DisplayWaitSeconds);
 #endif
   // The crashed program's fatal warnings are not the tool's: a warning of
@@ -218,6 +237,8 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, argv);
 #ifndef _WIN32
   alarm(0);
+  DrawingWatch drawing;
+  application.installEventFilter(&drawing);
 #endif
   // The boxes in the program's font, as the program's own would be.
   useProgramFont();
