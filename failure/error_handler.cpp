@@ -35,6 +35,11 @@ void handleFailure(std::exception_ptr failure) {
 }
 
 void reportLostWindowSystem(const std::string& message) {
+  // Lost while the program starts, the connection is one of its start-up's
+  // failures; and the reporter writes that report, since what broke the
+  // connection (no file descriptor to spare, say) may leave this process
+  // unable to write a file.
+  if (!mainWindowWasShown()) endWithInitializationErrors();
   ErrorRecord record;
   record.genCode = GenGui;
   record.subSystem = "GUI";

@@ -17,8 +17,9 @@
 //   report and shows its boxes with the starting environment and limits;
 // - a fatal Qt message during start-up: "Initialization errors" from here
 //   (initialization_guard.h);
-// - a lost X connection after start-up: reportLostWindowSystem(), which
-//   app/window_system_watch.h calls on Qt's message of it.
+// - a lost X connection: reportLostWindowSystem(), which
+//   app/window_system_watch.h calls on Qt's message of it; before the main
+//   window has been shown, "Initialization errors" through the reporter.
 
 #include <exception>
 #include <string>

@@ -57,6 +57,10 @@ constexpr char NotDone = 'N';  // the tool could not be run
 
 SharedPage* g_page = nullptr;
 int g_channel = -1;  // the program's end of the socket pair
+// Whether the main window has been shown, with or without a reporter.
+std::atomic<bool> g_mainWindowShown{false};
+// Whether a report has been handed to the reporter by some thread.
+std::atomic<bool> g_handedOver{false};
 pid_t g_program = 0;
 char g_programId[24] = {};
 char g_tool[PATH_MAX + 32] = {};
@@ -257,6 +261,7 @@ enum class HandOver { NoReporter, Answered, NotDone, Lost };
 // Sends `request` and waits for the reporter's answer.
 HandOver handOver(char request) noexcept {
   if (g_channel < 0) return HandOver::NoReporter;
+  g_handedOver = true;
   g_page->reportWritten = reportWritten() ? 1 : 0;
   if (send(g_channel, &request, 1, MSG_NOSIGNAL) != 1) return HandOver::NoReporter;
   for (;;) {
@@ -309,8 +314,11 @@ void startReporter() {
 }
 
 void noteMainWindowShown() noexcept {
+  g_mainWindowShown = true;
   if (g_page) g_page->mainWindowShown = 1;
 }
+
+bool mainWindowWasShown() noexcept { return g_mainWindowShown; }
 
 int endRun(int exitCode) noexcept {
   if (g_page) g_page->ended = 1;
@@ -348,9 +356,13 @@ bool reportExhaustedMemoryThroughReporter(const char* record, std::size_t length
 }
 
 void endWithInitializationErrors() noexcept {
-  const HandOver result = g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program
-                              ? handOver(InitializationRequest)
-                              : HandOver::NoReporter;
+  const bool first = g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program;
+  // Another thread's report is under way (a library's fatal error on one of
+  // its threads, say, while the X connection breaks): its end ends the
+  // process, and ending it here would cut that report off.
+  if (!first && g_handedOver)
+    for (;;) pause();
+  const HandOver result = first ? handOver(InitializationRequest) : HandOver::NoReporter;
   if (result == HandOver::NoReporter) {
     writeReport(InitializationErrorsReport);
     writeToStandardError(InitializationErrorsReport);

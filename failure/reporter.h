@@ -33,6 +33,9 @@ void startReporter();
 // The main window has been shown: an exit without a report is now a crash.
 void noteMainWindowShown() noexcept;
 
+// Whether noteMainWindowShown() has been called. Async-signal-safe.
+bool mainWindowWasShown() noexcept;
+
 // The program ends as it should, with `exitCode`, which comes back. Called
 // where main() returns.
 int endRun(int exitCode) noexcept;

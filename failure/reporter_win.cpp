@@ -11,6 +11,9 @@ void startReporter() {}
 
 void noteMainWindowShown() noexcept {}
 
+// The X connection's loss, the one caller, does not happen on Windows.
+bool mainWindowWasShown() noexcept { return true; }
+
 int endRun(int exitCode) noexcept { return exitCode; }
 
 void reportCrash(int, const char*, std::size_t) noexcept {}

@@ -32,6 +32,10 @@ const QByteArray InitializationErrors = "\r\n\r\nInitialization errors\r\n";
 
 enum class Kind { Nothing, Initialization, Crash, AbnormalEnd, Handled, Any };
 enum class Shown { Box, StandardError, Either, Nothing };
+// The exit code of a row whose fault may strike on either of two threads
+// first: start-up's failure (exit code 1, "Initialization errors") or GLib's
+// fatal error on one of its own threads (a crash on SIGTRAP).
+constexpr int StartupOrGLibTrap = -1;
 
 // One whole report of the program's forms.
 bool isWholeReport(const QByteArray& report, Kind kind) {
@@ -129,10 +133,12 @@ class TestFailureFaults : public QObject {
         << "" << int(Kind::Crash) << int(Shown::Either) << 128 + SIGTRAP;
     // The X connection cannot pass its file descriptors, or start-up
     // blocks on the X server (the shared-memory backing store waiting for a
-    // reply that never comes): either way start-up cannot finish.
+    // reply that never comes): either way start-up cannot finish. On a busy
+    // machine GLib's thread may meet the limit first, and the run ends with
+    // that crash's report instead.
     QTest::newRow("start-up cannot finish, 8 open files")
         << LimitsProgram << "shown" << true << none << int(RLIMIT_NOFILE) << qulonglong(8) << ""
-        << "" << int(Kind::Initialization) << int(Shown::Either) << 1;
+        << "" << int(Kind::Initialization) << int(Shown::Either) << StartupOrGLibTrap;
     // Xlib's default handler calls exit(1) when the connection breaks while
     // the display is opened.
     QTest::newRow("Xlib's exit(1) while the display opens")
@@ -208,7 +214,13 @@ class TestFailureFaults : public QObject {
     const bool ended = run.run({}, 45000);
     QVERIFY2(ended, qPrintable("did not end within 45 s: " + describe(run)));
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
-    QVERIFY2(run.process().exitCode() == exitCode, qPrintable(describe(run)));
+    if (exitCode == StartupOrGLibTrap) {
+      const bool trapped = run.process().exitCode() == 128 + SIGTRAP;
+      QVERIFY2(trapped || run.process().exitCode() == 1, qPrintable(describe(run)));
+      if (trapped) kind = int(Kind::Crash);
+    } else {
+      QVERIFY2(run.process().exitCode() == exitCode, qPrintable(describe(run)));
+    }
     if (!folderAttribute.isEmpty()) {
       QVERIFY2(run.report() == earlier, qPrintable(describe(run)));
     } else {
