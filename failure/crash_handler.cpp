@@ -114,7 +114,9 @@ void onCrash(int signal, siginfo_t*, void*) {
     for (;;) pause();
   }
   // The crashed process answers nobody any more: a screen reader must not
-  // wait for it while it reads the report's boxes.
+  // wait for it while it reads the report's boxes, also where there is no
+  // reporter to hand them to (reporter.h leaves the bus for every report
+  // it takes).
   leaveAccessibilityBus();
   static Unwinding unwinding;
   if (signal == SIGABRT && g_terminatingThread.load() == thread && g_terminateStack.count > 0)

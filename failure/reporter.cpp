@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accessibility_socket.h"
 #include "call_stack.h"
 #include "crash_handler.h"
 #include "crash_record.h"
@@ -262,6 +263,9 @@ enum class HandOver { NoReporter, Answered, NotDone, Lost };
 HandOver handOver(char request) noexcept {
   if (g_channel < 0) return HandOver::NoReporter;
   g_handedOver = true;
+  // The failing process answers nobody while it waits: a screen reader
+  // must not wait for it while it reads the report's boxes.
+  leaveAccessibilityBus();
   g_page->reportWritten = reportWritten() ? 1 : 0;
   if (send(g_channel, &request, 1, MSG_NOSIGNAL) != 1) return HandOver::NoReporter;
   for (;;) {

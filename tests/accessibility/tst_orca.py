@@ -7,9 +7,10 @@ into a file (see orca_session.py); xdotool types and clicks. A table of
 cases, each an action and the utterances that must follow it, in order:
 Orca started after the program, then the program started under Orca (its
 loading message, then the window), lookups in the three edits, Tab into
-the list, browsing it, a header click, flat review of the window, a crash
-and a failure that escapes a handler (the test build failure_pbroj), whose
-first report boxes must be spoken within 2 seconds of appearing.
+the list, browsing it, a header click, flat review of the window, a crash,
+a failure that escapes a handler and exhausted memory in a handler (the test
+build failure_pbroj), whose first report boxes must be spoken within 2
+seconds of appearing.
 
 Usage: tst_orca.py PBROJ CRASH_REPORT FAILURE_PBROJ WINDOW_PROBE
 """
@@ -159,11 +160,17 @@ def flat_review():
 
 
 def first_box_spoken(what, text, mark):
-    """The first report box, titled "Error", is spoken within 2 s of appearing."""
+    """The first report box, titled "Error", is spoken within 2 s of appearing.
+
+    `text` is a part of what the box says, or None for any box titled "Error".
+    """
     if not sr.check(window_origin("Error") is not None, "%s: the first box is shown" % what):
         return
     shown = time.monotonic()
-    first = spoken.wait_for(lambda line: text in line, mark, 2)
+    if text is None:
+        first = spoken.wait_for(lambda line: line.startswith("alert Error"), mark, 2)
+    else:
+        first = spoken.wait_for(lambda line: text in line, mark, 2)
     delay = time.monotonic() - shown
     sr.check(first is not None, "%s: the first box is spoken within 2 s of appearing (%.2f s): %s"
              % (what, delay, spoken.since(mark)))
@@ -183,6 +190,31 @@ def escaped_failure(failure_pbroj, crash_report, home):
     except subprocess.TimeoutExpired:
         pass
     sr.check(program.poll() == 1, "the failed program ends with code 1 (%s)" % program.poll())
+
+
+def exhausted_memory(failure_pbroj, crash_report, home):
+    """Memory exhausted in a key handler: the report's pieces, each in a box
+    of its own, shown by the crash-report tool while the program waits; the
+    first is spoken within 2 s of appearing."""
+    mark = spoken.mark()
+    program = sr.start([copy_program(failure_pbroj, crash_report, home)],
+                       env=dict(os.environ, PBROJ_TEST_FAIL="memory"),
+                       stdout=subprocess.DEVNULL)
+    first_box_spoken("exhausted memory", None, mark)
+    # The pieces' boxes, each confirmed with Enter, until the program ends.
+    for _ in range(20):
+        if program.poll() is not None or window_origin("Error") is None:
+            break
+        keys("Return")()
+        spoken.wait_for(lambda line: line.startswith("alert Error"), spoken.mark(), 2)
+    try:
+        program.wait(WAIT)
+    except subprocess.TimeoutExpired:
+        pass
+    heard = spoken.since(mark)
+    sr.check(any("Memoria agotada" in line for line in heard),
+             "the piece Memoria agotada is spoken: %s" % heard)
+    sr.check(program.poll() == 1, "the program out of memory ends with code 1 (%s)" % program.poll())
 
 
 def crash(pbroj):
@@ -231,6 +263,7 @@ def read_the_program(pbroj, crash_report, failure_pbroj, home):
     hear("Home in the list", mark, ["11000.", "BEOGRAD 6.", "SAVSKI VENAC."])
     crash(running)
     escaped_failure(failure_pbroj, crash_report, home)
+    exhausted_memory(failure_pbroj, crash_report, home)
     orca.end(reader)
     print("What Orca said, an utterance a line:")
     for line in spoken.lines():

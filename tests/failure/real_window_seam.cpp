@@ -3,7 +3,8 @@
 // header click on sgSpisak, when PBROJ_TEST_FAIL is "header") is wrapped so
 // that after the real handler has run, the procedure failInHandler throws
 // (or, when PBROJ_TEST_FAIL is "abort", abortInHandler aborts the key
-// handler), and the matching event is sent as a user would. The shipped
+// handler, and when it is "memory", exhaustInHandler asks for more memory
+// than there is), and the matching event is sent as a user would. The shipped
 // program has nothing of this.
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -25,6 +27,11 @@
 
 [[gnu::noinline]] void abortInHandler() {
   std::abort();  // at: abortInHandler
+}
+
+[[gnu::noinline]] void exhaustInHandler() {
+  volatile std::size_t huge = std::size_t(1) << 60;
+  ::operator delete(::operator new(huge));  // at: exhaustInHandler
 }
 
 namespace {
@@ -46,10 +53,11 @@ void injectOnceShown() {
     postHeaderClick(window->sgSpisak, 1);
   } else {
     auto real = window->eMesto->OnKeyDown;
-    const bool abort = qgetenv("PBROJ_TEST_FAIL") == "abort";
-    window->eMesto->OnKeyDown = [real, abort](TLabeledEdit* sender, int& key) {
+    const QByteArray kind = qgetenv("PBROJ_TEST_FAIL");
+    window->eMesto->OnKeyDown = [real, kind](TLabeledEdit* sender, int& key) {
       real(sender, key);
-      if (abort) abortInHandler();
+      if (kind == "abort") abortInHandler();
+      if (kind == "memory") exhaustInHandler();
       failInHandler("key");
     };
     window->eMesto->setFocus();
