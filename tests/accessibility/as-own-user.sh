@@ -6,7 +6,12 @@
 # build machine's test run), it creates the user (useradd) and runs the
 # command under runuser; run as anybody else it cannot, and says why,
 # unless no Orca of that user runs, in which case it runs the command as
-# that user with a fresh home. The command's exit code is this script's.
+# that user with a fresh home. As root, every file that the arguments name
+# (the programs and scripts of the build and the source tree, which may lie
+# in a folder that the new user cannot enter, such as root's home) is
+# copied first into a folder that the user can read, with the scripts
+# beside it, and named there instead. The command's exit code is this
+# script's.
 # Usage: as-own-user.sh COMMAND [ARGUMENTS...]
 set -u
 if [ "$(id -u)" != 0 ]; then
@@ -32,14 +37,30 @@ if ! useradd --home-dir "$home" --no-create-home --no-user-group --gid nogroup \
   rm -rf "$home"
   exit 1
 fi
-cleanup() { userdel --force "$user" 2>/dev/null; rm -rf "$home"; }
+files=$(mktemp -d /tmp/pbroj-reader-files.XXXXXX)
+cleanup() { userdel --force "$user" 2>/dev/null; rm -rf "$home" "$files"; }
 trap cleanup EXIT
 chown "$user" "$home"
 chmod 700 "$home"
+chmod 755 "$files"
+arguments=()
+for argument in "$@"; do
+  if [ -f "$argument" ] && [ "${argument#/usr/}" = "$argument" ]; then
+    folder=$(mktemp -d "$files/XXXXXX")
+    chmod 755 "$folder"
+    cp "$argument" "$folder/"
+    # Python helpers and shell scripts that a script takes from its folder.
+    find "$(dirname "$argument")" -maxdepth 1 -type f \( -name '*.py' -o -name '*.sh' \) \
+      -exec cp -n {} "$folder/" \;
+    chmod -R a+rX "$folder"
+    argument="$folder/$(basename "$argument")"
+  fi
+  arguments+=("$argument")
+done
 # Only what the tests need of the environment goes through.
 runuser -u "$user" -- env -i PATH="$PATH" HOME="$home" LANG="${LANG:-C.UTF-8}" \
   ${LC_ALL:+LC_ALL=$LC_ALL} XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-  XDG_CACHE_HOME="$home/cache" TMPDIR="$home" "$@"
+  XDG_CACHE_HOME="$home/cache" TMPDIR="$home" "${arguments[@]}"
 code=$?
 # The command ends every process it starts, by its PID: one left running
 # is a fault (an ended one that its parent has not collected is not).
