@@ -37,14 +37,16 @@ enum class Shown { Box, StandardError, Either, Nothing };
 // fatal error on one of its own threads (a crash on SIGTRAP).
 constexpr int StartupOrGLibTrap = -1;
 
-// One whole report of the program's forms.
+// One whole report of the program's forms. A procedure's name may hold
+// parentheses: Clang's debug information names a procedure of an
+// anonymous namespace with it, "(anonymous namespace)::f".
 bool isWholeReport(const QByteArray& report, Kind kind) {
   static const QRegularExpression crash(
       QStringLiteral("^(General Protection Fault\\.|Abnormalan zavrsetak programa\\.)\\r\\n"
-                     "(- Llamado desde [^\\r\\n(]+\\(\\d+\\)\\r\\n)*$"));
+                     "(- Llamado desde [^\\r\\n]+\\(\\d+\\)\\r\\n)*$"));
   static const QRegularExpression handled(
       QStringLiteral("^(Error|Warning) [^/\\r\\n]+/(\\d+|\\?\\?\\?)[^\\r\\n]*\\r\\n"
-                     "(\\r\\n- Llamado desde [^\\r\\n(]+\\(\\d+\\)  )*$"));
+                     "(\\r\\n- Llamado desde [^\\r\\n]+\\(\\d+\\)  )*$"));
   static const QRegularExpression unrecoverable(
       QStringLiteral("^\\r\\n[^\\r\\n]+ \\(\\d+\\)  Error no recuperable \\d+: [^\\r\\n]+\\r\\n$"));
   const QString text = QString::fromLatin1(report);
