@@ -7,6 +7,7 @@
 #include <unwind.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 
 #include "accessibility_socket.h"
@@ -73,7 +74,13 @@ void allowEnding() {
   pthread_sigmask(SIG_UNBLOCK, &endingSet, nullptr);
 }
 
-void onCrash(int signal, siginfo_t*, void*) {
+// Where a fault through a null pointer lands: its first 64 KiB, which are
+// never mapped.
+constexpr std::uintptr_t NullPageEnd = 64 * 1024;
+
+void onCrash(int signal, siginfo_t* information, void*) {
+  // The faulting thread's last error, before the handler's own calls touch it.
+  const int lastError = errno;
   const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
   pid_t none = 0;
   if (!g_crashingThread.compare_exchange_strong(none, thread)) {
@@ -93,11 +100,15 @@ void onCrash(int signal, siginfo_t*, void*) {
   // The one place of a crash's fixed work before its report: the report is
   // the reporter's (or the tool's) from here on.
   allowEnding();
-  // A fault while the system gives no more memory is an allocation that
-  // failed where nobody checked it (Qt's modules built without exceptions
-  // write through the null pointer they got): the user gets the report of
-  // exhausted memory.
-  if ((signal == SIGSEGV || signal == SIGBUS) && memoryIsExhausted() &&
+  // A fault while the system gives no more memory, or a fault through a
+  // null pointer right after an allocation failed on this thread (its last
+  // error is still malloc's ENOMEM), is an allocation that failed where
+  // nobody checked it (Qt's modules built without exceptions write through
+  // the null pointer they got): the user gets the report of exhausted
+  // memory.
+  const bool throughNull = signal == SIGSEGV && lastError == ENOMEM &&
+                           reinterpret_cast<std::uintptr_t>(information->si_addr) < NullPageEnd;
+  if ((signal == SIGSEGV || signal == SIGBUS) && (throughNull || memoryIsExhausted()) &&
       reportExhaustedMemoryThroughReporter(record, length))
     _exit(1);
   reportCrash(signal, record, length);
