@@ -234,6 +234,11 @@ int runCrashReportTool([[maybe_unused]] int argc, char** argv) {
   // its own must not end it before the report is out.
   qunsetenv("QT_FATAL_WARNINGS");
   qunsetenv("QT_FATAL_CRITICALS");
+  // The boxes are small: drawn without the X server's shared memory, whose
+  // set-up passes a file descriptor and, under the crashed program's small
+  // limit of open files, waits in xcb_wait_for_reply for an answer that
+  // never comes (the boxes would then never appear, nor the tool end).
+  qputenv("QT_XCB_NO_MITSHM", "1");
   g_previousHandler = qInstallMessageHandler(&onQtMessage);
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
