@@ -51,6 +51,8 @@ void handleFailure(std::exception_ptr failure) {
 }
 
 void reportLostWindowSystem(const std::string& message) {
+  // A crash of another thread, say, whose report is under way ends the run.
+  if (claimReport() != Claim::Claimed) std::_Exit(1);
   ErrorRecord record;
   record.genCode = GenGui;
   record.subSystem = "GUI";

@@ -252,6 +252,12 @@ bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
   }
 }
 
+// The thread whose report is under way; 0 while there is none.
+std::atomic<pid_t> g_reportingThread{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+void releaseReport() noexcept { g_reportingThread = 0; }
+
 enum class HandOver { NoReporter, Answered, NotDone, Lost };
 
 // Sends `request` and waits for the reporter's answer.
@@ -270,11 +276,20 @@ HandOver handOver(char request) noexcept {
 
 // An exit() that no report came before: a library gave up on the process.
 void onExit() {
-  if (!g_page || getpid() != g_program || g_page->ended.exchange(1) != 0) return;
+  if (!g_page || getpid() != g_program || claimReport() != Claim::Claimed) return;
+  if (g_page->ended.exchange(1) != 0) return;
   handOver(ExitRequest);
 }
 
 }  // namespace
+
+Claim claimReport() noexcept {
+  const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
+  pid_t none = 0;
+  if (g_reportingThread.compare_exchange_strong(none, thread)) return Claim::Claimed;
+  if (none == thread) return Claim::OwnReportUnderWay;
+  for (;;) pause();
+}
 
 void startReporter() {
   if (g_program != 0) return;
@@ -318,6 +333,8 @@ int endRun(int exitCode) noexcept {
 }
 
 void reportCrash(int signal, const char* record, std::size_t length) noexcept {
+  // A crash within this thread's own report under way: that report stands.
+  if (getpid() == g_program && claimReport() != Claim::Claimed) return;
   if (g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program) {
     g_page->signal = signal;
     g_page->length = length < RecordCapacity ? length : 0;
@@ -338,16 +355,22 @@ void reportCrash(int signal, const char* record, std::size_t length) noexcept {
 }
 
 bool reportExhaustedMemoryThroughReporter(const char* record, std::size_t length) noexcept {
-  if (!g_page || getpid() != g_program || g_page->ended.exchange(1) != 0) return false;
+  if (!g_page || getpid() != g_program || claimReport() != Claim::Claimed) return false;
+  if (g_page->ended.exchange(1) != 0) {
+    releaseReport();
+    return false;
+  }
   g_page->length = length < RecordCapacity ? length : 0;
   std::memcpy(g_page->record, record, g_page->length);
   const HandOver result = handOver(ExhaustedMemoryRequest);
   if (result == HandOver::Answered) return true;
   g_page->ended = 0;  // the program reports it itself
+  releaseReport();
   return false;
 }
 
 void endWithInitializationErrors() noexcept {
+  if (getpid() == g_program && claimReport() != Claim::Claimed) _exit(1);
   const HandOver result = g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program
                               ? handOver(InitializationRequest)
                               : HandOver::NoReporter;
