@@ -32,7 +32,10 @@ const QString Tool = QStringLiteral(FAILURE_CRASH_REPORT);
 const QString AllocationFailure = QStringLiteral(ALLOCATION_FAILURE_PRELOAD);
 const QByteArray InitializationErrors = "\r\n\r\nInitialization errors\r\n";
 
-enum class Kind { Nothing, Initialization, Crash, AbnormalEnd, Handled, Any };
+// InitializationOrTrap: "Initialization errors" with exit code 1, or, where a
+// thread of the program could not get a descriptor first, GLib's fatal
+// error: the crash report with 128 plus SIGTRAP.
+enum class Kind { Nothing, Initialization, Crash, AbnormalEnd, Handled, Any, InitializationOrTrap };
 enum class Shown { Box, StandardError, Either, Nothing };
 
 // One whole report of the program's forms.
@@ -51,6 +54,8 @@ bool isWholeReport(const QByteArray& report, Kind kind) {
       return report == "<none>";
     case Kind::Initialization:
       return report == InitializationErrors;
+    case Kind::InitializationOrTrap:
+      return report == InitializationErrors || isWholeReport(report, Kind::Crash);
     case Kind::Crash:
       return text.startsWith(QLatin1String("General Protection Fault.")) &&
              crash.match(text).hasMatch();
@@ -131,10 +136,12 @@ class TestFailureFaults : public QObject {
         << "" << int(Kind::Crash) << int(Shown::Either) << 128 + SIGTRAP;
     // The X connection cannot pass its file descriptors, or start-up
     // blocks on the X server (the shared-memory backing store waiting for a
-    // reply that never comes): either way start-up cannot finish.
+    // reply that never comes): either way start-up cannot finish. On a
+    // loaded machine a thread of the program may start before, and its
+    // GLib context get no descriptor: GLib's fatal error, as with 7.
     QTest::newRow("start-up cannot finish, 8 open files")
         << LimitsProgram << "shown" << true << none << int(RLIMIT_NOFILE) << qulonglong(8) << ""
-        << "" << int(Kind::Initialization) << int(Shown::Either) << 1;
+        << "" << int(Kind::InitializationOrTrap) << int(Shown::Either) << 1;
     // Xlib's default handler calls exit(1) when the connection breaks while
     // the display is opened.
     QTest::newRow("Xlib's exit(1) while the display opens")
@@ -210,7 +217,10 @@ class TestFailureFaults : public QObject {
     const bool ended = run.run({}, 45000);
     QVERIFY2(ended, qPrintable("did not end within 45 s: " + describe(run)));
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
-    QVERIFY2(run.process().exitCode() == exitCode, qPrintable(describe(run)));
+    const bool trapped = Kind(kind) == Kind::InitializationOrTrap &&
+                         run.report().startsWith("General Protection Fault.");
+    QVERIFY2(run.process().exitCode() == (trapped ? 128 + SIGTRAP : exitCode),
+             qPrintable(describe(run)));
     if (!folderAttribute.isEmpty()) {
       QVERIFY2(run.report() == earlier, qPrintable(describe(run)));
     } else {
