@@ -7,8 +7,10 @@
 #include <unwind.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <new>
 
 #include "accessibility_socket.h"
 #include "crash_record.h"
@@ -71,11 +73,19 @@ RawStack g_terminateStack;
 std::atomic<pid_t> g_terminatingThread{0};
 
 [[noreturn]] void onTerminate() {
-  if (std::current_exception()) {
+  if (const std::exception_ptr exception = std::current_exception()) {
     pid_t none = 0;
     const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
     if (g_terminatingThread.compare_exchange_strong(none, thread))
       g_terminateStack = lastThrowStack();
+    // Qt throws std::bad_alloc where an allocation fails inside it; through
+    // a function that may not throw, that ends here: exhausted memory.
+    try {
+      std::rethrow_exception(exception);
+    } catch (const std::bad_alloc&) {
+      reportExhaustedMemory(lastThrowStack());
+    } catch (...) {
+    }
   }
   if (g_previousTerminate) g_previousTerminate();
   std::abort();
@@ -104,7 +114,13 @@ void allowEnding() {
   pthread_sigmask(SIG_UNBLOCK, &endingSet, nullptr);
 }
 
-void onCrash(int signal, siginfo_t*, void*) {
+// Where a fault through a null pointer lands: its first 64 KiB, which are
+// never mapped.
+constexpr std::uintptr_t NullPageEnd = 64 * 1024;
+
+void onCrash(int signal, siginfo_t* information, void*) {
+  // The faulting thread's last error, before the handler's own calls touch it.
+  const int lastError = errno;
   const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
   pid_t none = 0;
   if (!g_crashingThread.compare_exchange_strong(none, thread)) {
@@ -129,14 +145,18 @@ void onCrash(int signal, siginfo_t*, void*) {
   // The one place of a crash's fixed work before its report: the report is
   // the reporter's (or the tool's) from here on.
   allowEnding();
-  // A fault while the system gives no more memory is an allocation that
-  // failed where nobody checked it (Qt's modules built without exceptions
-  // write through the null pointer they got), and an abort or a trap then is
-  // a library that gives up on a failed allocation (GLib does): the user gets
-  // the report of exhausted memory.
+  // A fault while the system gives no more memory, or a fault through a
+  // null pointer right after an allocation failed on this thread (its last
+  // error is still malloc's ENOMEM), is an allocation that failed where
+  // nobody checked it (Qt's modules built without exceptions write through
+  // the null pointer they got); an abort or a trap while no memory is left
+  // is a library that gives up on a failed allocation (GLib does). The user
+  // gets the report of exhausted memory.
+  const bool throughNull = signal == SIGSEGV && lastError == ENOMEM &&
+                           reinterpret_cast<std::uintptr_t>(information->si_addr) < NullPageEnd;
   const bool allocationSignal =
       signal == SIGSEGV || signal == SIGBUS || signal == SIGABRT || signal == SIGTRAP;
-  if (allocationSignal && memoryIsExhausted() &&
+  if (allocationSignal && (throughNull || memoryIsExhausted()) &&
       reportExhaustedMemoryThroughReporter(record, length))
     _exit(1);
   reportCrash(signal, record, length);

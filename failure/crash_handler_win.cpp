@@ -17,6 +17,7 @@
 
 #include "crash_handler.h"
 #include "crash_record.h"
+#include "crash_report_tool.h"
 #include "report_file.h"
 #include "report_text.h"
 #include "wide_path.h"
@@ -28,8 +29,10 @@ constexpr std::size_t MaxFrames = 256;
 constexpr ULONG StackGuarantee = 64 * 1024;
 
 // Everything the filter needs is prepared here before any crash.
-std::wstring g_commandLine;
-std::wstring g_tool;
+std::wstring g_toolCommandLine;  // the crash-report tool beside the executable
+std::wstring g_ownCommandLine;   // the executable itself as the tool
+std::wstring g_firstLineWide;    // for Windows' own box when no tool runs
+std::wstring g_boxTitle;
 DWORD64 g_imageStart = 0;
 DWORD64 g_imageEnd = 0;
 volatile LONG g_crashing = 0;
@@ -97,13 +100,15 @@ std::size_t collectFrames() {
   return count;
 }
 
-// Runs the crash-report tool with `record` on its standard input and waits
-// for it. Returns false when it could not be run or did not finish its work.
-bool runCrashReportTool(const char* record, std::size_t length) {
+enum class ToolRun { NotStarted, Failed, Done };
+
+// Runs `commandLine` (a crash-report tool) with `record` on its standard
+// input and waits for it, as long as its boxes are up for the user.
+ToolRun runCrashReportTool(std::wstring& commandLine, const char* record, std::size_t length) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return false;
+  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return ToolRun::NotStarted;
   SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -112,21 +117,21 @@ bool runCrashReportTool(const char* record, std::size_t length) {
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  const bool started = CreateProcessW(g_tool.c_str(), g_commandLine.data(), nullptr, nullptr, TRUE,
-                                      0, nullptr, nullptr, &startup, &process);
+  const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &startup, &process);
   CloseHandle(readEnd);
   DWORD written = 0;
   const bool sent = started &&
                     WriteFile(writeEnd, record, static_cast<DWORD>(length), &written, nullptr) &&
                     written == length;
   CloseHandle(writeEnd);
-  if (!started) return false;
+  if (!started) return ToolRun::NotStarted;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 1;
   GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return sent && exitCode == 0;
+  return sent && exitCode == 0 ? ToolRun::Done : ToolRun::Failed;
 }
 
 void reportCrash() {
@@ -134,12 +139,23 @@ void reportCrash() {
   writeReport(LineBreak);
   const std::size_t count = collectFrames();
   const std::size_t length = formatCrashRecord(g_frames, count, g_record, sizeof g_record);
-  if (!runCrashReportTool(g_record, length)) {
+  // The tool beside the executable; where it cannot be started, the
+  // executable itself, started afresh as the tool.
+  ToolRun run = ToolRun::NotStarted;
+  if (!g_toolCommandLine.empty()) run = runCrashReportTool(g_toolCommandLine, g_record, length);
+  if (run == ToolRun::NotStarted && !g_ownCommandLine.empty())
+    run = runCrashReportTool(g_ownCommandLine, g_record, length);
+  if (run != ToolRun::Done) {
+    // No tool could finish: at least the first line, in Windows' own box (a
+    // GUI program has no standard error to write it to).
     DWORD written = 0;
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     WriteFile(error, GeneralProtectionFault.data(),
               static_cast<DWORD>(GeneralProtectionFault.size()), &written, nullptr);
     WriteFile(error, "\r\n", 2, &written, nullptr);
+    if (run == ToolRun::NotStarted)
+      MessageBoxW(nullptr, g_firstLineWide.c_str(), g_boxTitle.c_str(),
+                  MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
   }
   TerminateProcess(GetCurrentProcess(), g_code);
 }
@@ -173,15 +189,38 @@ LONG WINAPI onStackOverflow(EXCEPTION_POINTERS* exception) {
              : EXCEPTION_CONTINUE_SEARCH;
 }
 
+// `path` in a form that starts a process: itself while it is shorter than
+// MAX_PATH, which CreateProcess cannot go past, or else its short form
+// (8.3 names) where that is; empty when the file is not there.
+std::wstring startablePath(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return {};
+  if (path.size() < MAX_PATH) return path;
+  const DWORD length = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (length == 0) return {};
+  std::wstring shortPath(length, L'\0');
+  const DWORD got = GetShortPathNameW(path.c_str(), shortPath.data(), length);
+  if (got == 0 || got >= length || got >= MAX_PATH) return {};
+  shortPath.resize(got);
+  return shortPath;
+}
+
 }  // namespace
 
 void installCrashHandler() {
   const std::wstring executable = ownModulePath();
   const std::size_t slash = executable.find_last_of(L"\\/");
   if (executable.empty() || slash == std::wstring::npos) return;
-  g_tool =
-      executable.substr(0, slash + 1) + wideFromUtf8(std::string(CrashReportToolName)) + L".exe";
-  g_commandLine = L"\"" + g_tool + L"\" \"" + executable + L"\"";
+  const std::wstring image = L" \"" + executable + L"\"";
+  const std::wstring tool = startablePath(executable.substr(0, slash + 1) +
+                                          wideFromUtf8(std::string(CrashReportToolName)) + L".exe");
+  if (!tool.empty()) g_toolCommandLine = L"\"" + tool + L"\"" + image;
+  const std::wstring self = startablePath(executable);
+  if (!self.empty())
+    g_ownCommandLine =
+        L"\"" + self + L"\" " + wideFromUtf8(std::string(CrashReportToolArgument)) + image;
+  // The report's first line is plain ASCII; its box is titled as the tool's.
+  g_firstLineWide.assign(GeneralProtectionFault.begin(), GeneralProtectionFault.end());
+  g_boxTitle = L"Error";
 
   const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);

@@ -1,9 +1,13 @@
 #include "error_handler.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "call_stack.h"
 #include "crash_handler.h"
+#ifdef _WIN32
+#include "crash_report_tool.h"
+#endif
 #include "exception_record.h"
 #include "failure_hook.h"
 #include "gui_error.h"
@@ -19,6 +23,18 @@ void installDefaultErrorHandler() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+#ifdef _WIN32
+  // The executable started afresh by its crash watcher as the crash-report
+  // tool (crash_report_tool.h) does only that.
+  if (startedAsCrashReportTool()) {
+    static char name[] = "pbroj-crash-report";
+    static char* arguments[] = {name, nullptr};
+    const int code = runCrashReportTool(1, arguments);
+    // Nothing of the program's own runs at its end: not its statics either.
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+#endif
   setReportDirectory(executableDirectory());
   startReporter();  // before anything else can fail
   installInitializationGuard();
@@ -40,6 +56,8 @@ void reportLostWindowSystem(const std::string& message) {
   // connection (no file descriptor to spare, say) may leave this process
   // unable to write a file.
   if (!mainWindowWasShown()) endWithInitializationErrors();
+  // A crash of another thread, say, whose report is under way ends the run.
+  if (claimReport() != Claim::Claimed) std::_Exit(1);
   ErrorRecord record;
   record.genCode = GenGui;
   record.subSystem = "GUI";

@@ -60,8 +60,6 @@ SharedPage* g_page = nullptr;
 int g_channel = -1;  // the program's end of the socket pair
 // Whether the main window has been shown, with or without a reporter.
 std::atomic<bool> g_mainWindowShown{false};
-// Whether a report has been handed to the reporter by some thread.
-std::atomic<bool> g_handedOver{false};
 pid_t g_program = 0;
 char g_programId[24] = {};
 char g_tool[PATH_MAX + 32] = {};
@@ -257,12 +255,17 @@ bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
   }
 }
 
+// The thread whose report is under way; 0 while there is none.
+std::atomic<pid_t> g_reportingThread{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+void releaseReport() noexcept { g_reportingThread = 0; }
+
 enum class HandOver { NoReporter, Answered, NotDone, Lost };
 
 // Sends `request` and waits for the reporter's answer.
 HandOver handOver(char request) noexcept {
   if (g_channel < 0) return HandOver::NoReporter;
-  g_handedOver = true;
   // The failing process answers nobody while it waits: a screen reader
   // must not wait for it while it reads the report's boxes.
   leaveAccessibilityBus();
@@ -279,11 +282,20 @@ HandOver handOver(char request) noexcept {
 
 // An exit() that no report came before: a library gave up on the process.
 void onExit() {
-  if (!g_page || getpid() != g_program || g_page->ended.exchange(1) != 0) return;
+  if (!g_page || getpid() != g_program || claimReport() != Claim::Claimed) return;
+  if (g_page->ended.exchange(1) != 0) return;
   handOver(ExitRequest);
 }
 
 }  // namespace
+
+Claim claimReport() noexcept {
+  const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
+  pid_t none = 0;
+  if (g_reportingThread.compare_exchange_strong(none, thread)) return Claim::Claimed;
+  if (none == thread) return Claim::OwnReportUnderWay;
+  for (;;) pause();
+}
 
 void startReporter() {
   if (g_program != 0) return;
@@ -330,6 +342,8 @@ int endRun(int exitCode) noexcept {
 }
 
 void reportCrash(int signal, const char* record, std::size_t length) noexcept {
+  // A crash within this thread's own report under way: that report stands.
+  if (getpid() == g_program && claimReport() != Claim::Claimed) return;
   if (g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program) {
     g_page->signal = signal;
     g_page->length = length < RecordCapacity ? length : 0;
@@ -350,23 +364,25 @@ void reportCrash(int signal, const char* record, std::size_t length) noexcept {
 }
 
 bool reportExhaustedMemoryThroughReporter(const char* record, std::size_t length) noexcept {
-  if (!g_page || getpid() != g_program || g_page->ended.exchange(1) != 0) return false;
+  if (!g_page || getpid() != g_program || claimReport() != Claim::Claimed) return false;
+  if (g_page->ended.exchange(1) != 0) {
+    releaseReport();
+    return false;
+  }
   g_page->length = length < RecordCapacity ? length : 0;
   std::memcpy(g_page->record, record, g_page->length);
   const HandOver result = handOver(ExhaustedMemoryRequest);
   if (result == HandOver::Answered) return true;
   g_page->ended = 0;  // the program reports it itself
+  releaseReport();
   return false;
 }
 
 void endWithInitializationErrors() noexcept {
-  const bool first = g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program;
-  // Another thread's report is under way (a library's fatal error on one of
-  // its threads, say, while the X connection breaks): its end ends the
-  // process, and ending it here would cut that report off.
-  if (!first && g_handedOver)
-    for (;;) pause();
-  const HandOver result = first ? handOver(InitializationRequest) : HandOver::NoReporter;
+  if (getpid() == g_program && claimReport() != Claim::Claimed) _exit(1);
+  const HandOver result = g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program
+                              ? handOver(InitializationRequest)
+                              : HandOver::NoReporter;
   if (result == HandOver::NoReporter) {
     writeReport(InitializationErrorsReport);
     writeToStandardError(InitializationErrorsReport);

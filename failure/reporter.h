@@ -26,6 +26,17 @@
 
 #include <cstddef>
 
+enum class Claim { Claimed, OwnReportUnderWay };
+
+// Claims the run's one report that ends the process for this thread. While
+// another thread's report is under way (the watchdog's "Initialization
+// errors" while the tool's boxes wait, say, or a crash's), a failure of this
+// thread is not a second report: this thread waits here until the first one
+// ends the process. OwnReportUnderWay: a failure within this thread's own.
+// Async-signal-safe; reportCrash() and the reporter's other entries claim
+// it themselves.
+Claim claimReport() noexcept;
+
 // Forks the reporter. Called once, first thing in main(), after
 // setReportDirectory(); a second call does nothing.
 void startReporter();

@@ -9,6 +9,10 @@
 // does on X.
 void startReporter() {}
 
+// The crash watcher ends the process at once (TerminateProcess): no other
+// report waits on it.
+Claim claimReport() noexcept { return Claim::Claimed; }
+
 void noteMainWindowShown() noexcept {}
 
 // The X connection's loss, the one caller, does not happen on Windows.

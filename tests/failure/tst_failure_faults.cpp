@@ -1,6 +1,7 @@
 // Real faults from outside, one table: the program (the real pbroj with a
 // test seam, limits_pbroj or failure_pbroj) under a limit of the system, a
-// system call that fails (strace --inject), a folder that keeps every name,
+// system call that fails (strace --inject), allocations that fail from
+// some call on (a preload of the test's own), a folder that keeps every name,
 // a runtime folder that is no folder, and an X server killed while the
 // program starts. For each: the program ends within a bound after the
 // fault, Error.txt holds one whole report of the program's forms (or
@@ -28,14 +29,14 @@ namespace {
 const QString LimitsProgram = QStringLiteral(LIMITS_PBROJ);
 const QString FailingProgram = QStringLiteral(FAILURE_PBROJ);
 const QString Tool = QStringLiteral(FAILURE_CRASH_REPORT);
+const QString AllocationFailure = QStringLiteral(ALLOCATION_FAILURE_PRELOAD);
 const QByteArray InitializationErrors = "\r\n\r\nInitialization errors\r\n";
 
-enum class Kind { Nothing, Initialization, Crash, AbnormalEnd, Handled, Any };
+// InitializationOrTrap: "Initialization errors" with exit code 1, or, where a
+// thread of the program could not get a descriptor first, GLib's fatal
+// error: the crash report with 128 plus SIGTRAP.
+enum class Kind { Nothing, Initialization, Crash, AbnormalEnd, Handled, Any, InitializationOrTrap };
 enum class Shown { Box, StandardError, Either, Nothing };
-// The exit code of a row whose fault may strike on either of two threads
-// first: start-up's failure (exit code 1, "Initialization errors") or GLib's
-// fatal error on one of its own threads (a crash on SIGTRAP).
-constexpr int StartupOrGLibTrap = -1;
 
 // One whole report of the program's forms. A procedure's name may hold
 // parentheses: Clang's debug information names a procedure of an
@@ -55,6 +56,8 @@ bool isWholeReport(const QByteArray& report, Kind kind) {
       return report == "<none>";
     case Kind::Initialization:
       return report == InitializationErrors;
+    case Kind::InitializationOrTrap:
+      return report == InitializationErrors || isWholeReport(report, Kind::Crash);
     case Kind::Crash:
       return text.startsWith(QLatin1String("General Protection Fault.")) &&
              crash.match(text).hasMatch();
@@ -135,12 +138,12 @@ class TestFailureFaults : public QObject {
         << "" << int(Kind::Crash) << int(Shown::Either) << 128 + SIGTRAP;
     // The X connection cannot pass its file descriptors, or start-up
     // blocks on the X server (the shared-memory backing store waiting for a
-    // reply that never comes): either way start-up cannot finish. On a busy
-    // machine GLib's thread may meet the limit first, and the run ends with
-    // that crash's report instead.
+    // reply that never comes): either way start-up cannot finish. On a
+    // loaded machine a thread of the program may start before, and its
+    // GLib context get no descriptor: GLib's fatal error, as with 7.
     QTest::newRow("start-up cannot finish, 8 open files")
         << LimitsProgram << "shown" << true << none << int(RLIMIT_NOFILE) << qulonglong(8) << ""
-        << "" << int(Kind::Initialization) << int(Shown::Either) << StartupOrGLibTrap;
+        << "" << int(Kind::InitializationOrTrap) << int(Shown::Either) << 1;
     // Xlib's default handler calls exit(1) when the connection breaks while
     // the display is opened.
     QTest::newRow("Xlib's exit(1) while the display opens")
@@ -216,13 +219,10 @@ class TestFailureFaults : public QObject {
     const bool ended = run.run({}, 45000);
     QVERIFY2(ended, qPrintable("did not end within 45 s: " + describe(run)));
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
-    if (exitCode == StartupOrGLibTrap) {
-      const bool trapped = run.process().exitCode() == 128 + SIGTRAP;
-      QVERIFY2(trapped || run.process().exitCode() == 1, qPrintable(describe(run)));
-      if (trapped) kind = int(Kind::Crash);
-    } else {
-      QVERIFY2(run.process().exitCode() == exitCode, qPrintable(describe(run)));
-    }
+    const bool trapped = Kind(kind) == Kind::InitializationOrTrap &&
+                         run.report().startsWith("General Protection Fault.");
+    QVERIFY2(run.process().exitCode() == (trapped ? 128 + SIGTRAP : exitCode),
+             qPrintable(describe(run)));
     if (!folderAttribute.isEmpty()) {
       QVERIFY2(run.report() == earlier, qPrintable(describe(run)));
     } else {
@@ -282,6 +282,78 @@ class TestFailureFaults : public QObject {
       outcomes[QString::fromLatin1(run.report().simplified().left(40))] += 1;
     }
     qInfo("%d tries, the X server killed 0 to %.1f ms after the start:", Tries, (Tries - 1) * 2.5);
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+      qInfo("  %2d x %s", it.value(), qPrintable(it.key()));
+  }
+
+  // Allocations that fail from some call on (a preload of the test's own,
+  // allocation_failure_preload.cpp), at ten points spread evenly over the
+  // calls of a clean run, which is counted first: wherever that starts, the
+  // program ends in bounded time with one whole report in Error.txt, or
+  // with none where its report could only be shown (a box, or standard
+  // error); with exit code 1, or 0 once its window was up and the test's
+  // close ended it; and leaves nothing behind.
+  void endsWhenAllocationsFail() {
+    constexpr int Points = 10;
+    const auto prepare = [this](CrashRun& run, QTemporaryDir& temporary) {
+      run.environment.insert("QT_QPA_PLATFORM", "");
+      run.environment.insert("DISPLAY", m_server.display());
+      run.environment.insert("PBROJ_TEST_SEAM", "shown");
+      run.environment.insert("TMPDIR", temporary.path());
+      run.environment.insert("LD_PRELOAD", AllocationFailure);
+      run.environment.insert("PBROJ_TEST_ALLOCATION_PROGRAM", run.path("program"));
+    };
+    unsigned long calls = 0;
+    {
+      CrashRun run(LimitsProgram, Tool);
+      QTemporaryDir temporary;
+      prepare(run, temporary);
+      run.environment.insert("PBROJ_TEST_ALLOCATION_COUNT", temporary.filePath("count"));
+      QVERIFY2(run.run({}, 45000), qPrintable(describe(run)));
+      QVERIFY2(run.process().exitCode() == 0 && run.out().contains("SHOWN"),
+               qPrintable(describe(run)));
+      QFile count(temporary.filePath("count"));
+      QVERIFY2(count.open(QIODevice::ReadOnly), "the clean run's calls were not counted");
+      calls = count.readAll().toULong();
+      count.remove();
+    }
+    QVERIFY2(calls > 100 * Points, qPrintable(QStringLiteral("only %1 calls").arg(calls)));
+    QMap<QString, int> outcomes;
+    for (int point = 1; point <= Points; ++point) {
+      const unsigned long from = calls * static_cast<unsigned long>(point) / (Points + 1);
+      CrashRun run(LimitsProgram, Tool);
+      QTemporaryDir temporary;
+      prepare(run, temporary);
+      run.environment.insert("PBROJ_TEST_ALLOCATION_FAILS_FROM", QString::number(from));
+      const QString at = QStringLiteral("failing from call %1 of %2: ").arg(from).arg(calls);
+      QVERIFY2(run.run({}, 45000), qPrintable(at + "did not end within 45 s: " + describe(run)));
+      const bool shown = run.out().contains("SHOWN");
+      const int code = run.process().exitCode();
+      QVERIFY2(
+          run.process().exitStatus() == QProcess::NormalExit && (code == 1 || (code == 0 && shown)),
+          qPrintable(at + describe(run)));
+      const QByteArray report = run.report();
+      if (report == "<none>") {
+        QVERIFY2(code == 0 || !run.boxes().isEmpty() || !run.err().trimmed().isEmpty(),
+                 qPrintable(at + "a failure that went nowhere: " + describe(run)));
+      } else {
+        QVERIFY2(isWholeReport(report, Kind::Any), qPrintable(at + describe(run)));
+      }
+      QVERIFY2(run.leftBehind().isEmpty(), qPrintable(at + "a process was left behind"));
+      QCOMPARE(run.strayFiles(), QStringList());
+      QCOMPARE(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {});
+      const QString outcome =
+          QStringLiteral("exit %1, %2, %3")
+              .arg(code)
+              .arg(report == "<none>" ? QStringLiteral("no Error.txt")
+                                      : QString::fromLatin1(report.simplified().left(48)))
+              .arg(run.boxes().isEmpty() ? QStringLiteral("no box")
+                                         : QStringLiteral("%1 boxes").arg(run.boxes().size()));
+      qInfo("call %lu: %s", from, qPrintable(outcome));
+      outcomes[outcome] += 1;
+    }
+    qInfo("%d points tried, failing from calls %lu to %lu of a clean run's %lu:", Points,
+          calls / (Points + 1), calls * Points / (Points + 1), calls);
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
       qInfo("  %2d x %s", it.value(), qPrintable(it.key()));
   }

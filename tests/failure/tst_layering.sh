@@ -13,7 +13,7 @@ app ui gui directory failure failure/record failure/report failure/box
 ui gui directory failure/record
 gui failure/record
 directory
-failure failure/record failure/report failure/box
+failure failure/record failure/report failure/box failure/crash_report
 failure/box failure/record failure/report
 failure/crash_report failure/record failure/report failure/box
 failure/report failure/record

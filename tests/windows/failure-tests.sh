@@ -61,6 +61,45 @@ for scenario in exception gui6001 record twice key header build memory segv fpe 
   fi
 done
 
+# A crash where the tool beside the executable cannot be started: it is
+# missing, or the folder's path is longer than 260 characters (MAX_PATH),
+# which CreateProcess cannot take. The report is as whole, and its boxes as
+# those, of the Linux build's crash above.
+linux=$tmp/linux-segv
+long_folder=$tmp/$(printf 'l%.0s' {1..130})/$(printf 'p%.0s' {1..130})/segv
+for variant in "tool missing" "path longer than 260 characters"; do
+  case $variant in
+    "tool missing")
+      windows="$tmp/Greške čćž/segv without its tool"
+      windows_folder "$windows"
+      rm "$windows/pbroj-crash-report.exe"
+      ;;
+    *) windows=$long_folder; windows_folder "$windows" ;;
+  esac
+  wine "$windows/failure_child.exe" segv >"$windows/out" 2>&1 &
+  wait_exit $! 120
+  windows_code=$?
+  problems=""
+  [ "$variant" = "tool missing" ] || [ "${#windows}" -gt 260 ] ||
+    problems+=" (the path has only ${#windows} characters)"
+  [ "$windows_code" -eq 124 ] && problems+=" (still running after 120 s)"
+  [ "$windows_code" -ne 0 ] || problems+=" (exit code 0)"
+  if ! cmp -s "$linux/Error.txt" "$windows/Error.txt"; then
+    problems+=" (Error.txt differs)"
+    echo "--- Error.txt, Linux:"; cat -A "$linux/Error.txt"
+    echo "--- Error.txt, Wine:"; cat -A "$windows/Error.txt" 2>/dev/null
+  fi
+  [ "$(boxes "$linux/out")" = "$(boxes "$windows/out")" ] ||
+    problems+=" (boxes differ: $(boxes "$windows/out" | cut -c1-200))"
+  if [ -z "$problems" ]; then
+    pass "segv, $variant: Error.txt as on Linux ($(wc -c <"$windows/Error.txt") bytes)," \
+      "$(boxes "$windows/out" | wc -l) boxes, exit code $windows_code"
+  else
+    fail "segv, $variant:$problems"
+    echo "--- Wine ($windows_code):"; cat "$windows/out"
+  fi
+done
+
 # Where Error.txt cannot be written the report is still shown: a folder in
 # its place, and a hard link to a file elsewhere, which is left alone.
 unwritable=$tmp/unwritable
