@@ -7,7 +7,7 @@
 // the three reports that bypass it: initialization errors, exhausted memory
 // and crashes.
 //
-// Which failure goes which way (docs/failures-reporter.md has the whole
+// Which failure goes which way (docs/failures.md has the whole
 // table):
 // - an exception that reaches the handler: reported here, in the program;
 // - a crash, an abort, exhausted memory, a thread that cannot start, an
