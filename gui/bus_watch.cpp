@@ -45,10 +45,15 @@ int bridgeSocket() {
 }  // namespace
 
 QObject* BusWatch::watchOf(QSpiAccessibleBridge* bridge) {
+  // Qt 6.4 calls the watch's class DBusConnection, Qt 6.8
+  // QAtSpiDBusConnection; either is taken, whichever Qt the program runs
+  // with.
   const QObjectPrivate::ConnectionData* connections =
       QObjectPrivate::get(bridge)->connections.loadRelaxed();
   for (auto* c = connections ? connections->senders : nullptr; c; c = c->next) {
-    if (c->sender && qstrcmp(c->sender->metaObject()->className(), "DBusConnection") == 0)
+    if (!c->sender) continue;
+    const char* name = c->sender->metaObject()->className();
+    if (qstrcmp(name, "DBusConnection") == 0 || qstrcmp(name, "QAtSpiDBusConnection") == 0)
       return c->sender;
   }
   return nullptr;
@@ -59,6 +64,17 @@ BusWatch::BusWatch(QSpiAccessibleBridge* bridge, QObject* watch, QObject* parent
   // The bridge hears the watch's news from here on, through us.
   QObject::disconnect(watch, SIGNAL(enabledChanged(bool)), bridge, SLOT(enabledChanged(bool)));
   connect(watch, SIGNAL(enabledChanged(bool)), this, SLOT(busReady(bool)));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // Qt 6.8's watch connects in its constructor where the bus's address is
+  // known at once (the X server's note of the bus, AT_SPI_BUS_ADDRESS), and
+  // its news of that is lost; the bridge therefore queues, when made, a
+  // call that joins it by itself where the watch is connected already.
+  // That call is dropped here (nothing else is queued for the bridge then),
+  // and the bus is taken as ready instead: the bridge joins, as otherwise,
+  // once the registry has answered.
+  QCoreApplication::removePostedEvents(bridge, QEvent::MetaCall);
+  if (bridgeConnection().isConnected()) m_ready = true;
+#endif
   QAccessible::installActivationObserver(this);
   // Connected already through the X server's note of the bus, the registry
   // is asked now, before the bus is known to be wanted, so that its answer
@@ -118,16 +134,19 @@ void BusWatch::busReady(bool ready) {
 // With assistive tools now on, the bridge joins: at once where the watch
 // is connected to the bus already (it connects through the X server's note
 // of the bus, whatever the status), else once the watch, asked to read the
-// status again as it does when the bus appears, has connected.
+// status again as it does when the bus appears, has connected (Qt 6.8's
+// watch reads it again by itself).
 void BusWatch::statusChanged(const QString& interface, const QVariantMap& changed,
                              const QStringList&) {
   if (interface != QLatin1String("org.a11y.Status") || QAccessible::isActive() || !m_watch) return;
   for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
     if (changed.value(QString::fromLatin1(property)).toBool()) {
-      if (bridgeConnection().isConnected())
-        busReady(true);
+      if (bridgeConnection().isConnected()) busReady(true);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
       else
         QMetaObject::invokeMethod(m_watch, "serviceRegistered", Qt::QueuedConnection);
+#endif
+      // Qt 6.8's watch hears the status itself and connects by itself.
       return;
     }
   }
