@@ -23,7 +23,11 @@ constexpr std::size_t ThreadStackSize = 512 * 1024;
 
 QtMessageHandler g_previous = nullptr;
 std::atomic<bool> g_startingUp{true};
-std::atomic<bool> g_failing{false};
+// Where the program's report of a failing resource stands: a drawing
+// surface's report waits for the event loop, and a thread that fails
+// meanwhile reports at once in its place.
+enum Failing : int { NotFailing, ReportQueued, Reporting };
+std::atomic<int> g_failing{NotFailing};
 RawStack g_surfaceFailedAt;  // where a drawing surface could not be had
 
 bool onMainThread() {
@@ -36,7 +40,8 @@ bool onMainThread() {
 // a process of its own (a box here would ask again for the part of Qt
 // being made).
 [[noreturn]] void reportThreadFailure() {
-  if (g_failing.exchange(true)) std::_Exit(1);  // the report itself needed a thread
+  // The report itself needed a thread: it cannot be made.
+  if (g_failing.exchange(Reporting) == Reporting) std::_Exit(1);
   if (g_startingUp) endWithInitializationErrors();
   reportExhaustedMemory(captureStack(3));
 }
@@ -47,14 +52,20 @@ bool onMainThread() {
 // once, it was taken up by what Qt went on with, at an address-space limit
 // the program starts right at, and the report's own box then failed.
 void reportSurfaceFailure() {
-  if (g_failing.exchange(true)) return;
+  int notFailing = NotFailing;
+  if (!g_failing.compare_exchange_strong(notFailing, ReportQueued)) return;
   if (g_startingUp || !onMainThread()) {
+    g_failing = Reporting;
     releaseMemoryReserve();
     reportInitializationErrors();
   }
   g_surfaceFailedAt = captureStack(3);
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [] { reportExhaustedMemory(g_surfaceFailedAt); },
+      QCoreApplication::instance(),
+      [] {
+        // A thread that failed in the meantime is reporting already.
+        if (g_failing.exchange(Reporting) == ReportQueued) reportExhaustedMemory(g_surfaceFailedAt);
+      },
       Qt::QueuedConnection);
 }
 
