@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <link.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -266,18 +267,31 @@ enum class HandOver { NoReporter, Answered, NotDone, Lost };
 // Sends `request` and waits for the reporter's answer.
 HandOver handOver(char request) noexcept {
   if (g_channel < 0) return HandOver::NoReporter;
+  // The start-up watchdog's alarm is held off this thread while it waits:
+  // its handler would find this thread's own report under way and end the
+  // process before the answer. Another thread takes the alarm and waits for
+  // this report's end, or the alarm stays pending.
+  sigset_t alarmOnly;
+  sigset_t previous;
+  sigemptyset(&alarmOnly);
+  sigaddset(&alarmOnly, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &alarmOnly, &previous);
   // The failing process answers nobody while it waits: a screen reader
   // must not wait for it while it reads the report's boxes.
   leaveAccessibilityBus();
   g_page->reportWritten = reportWritten() ? 1 : 0;
-  if (send(g_channel, &request, 1, MSG_NOSIGNAL) != 1) return HandOver::NoReporter;
-  for (;;) {
-    char answer = 0;
-    const ssize_t got = read(g_channel, &answer, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got != 1) return HandOver::Lost;
-    return answer == Done ? HandOver::Answered : HandOver::NotDone;
+  HandOver result = HandOver::NoReporter;
+  if (send(g_channel, &request, 1, MSG_NOSIGNAL) == 1) {
+    for (;;) {
+      char answer = 0;
+      const ssize_t got = read(g_channel, &answer, 1);
+      if (got < 0 && errno == EINTR) continue;
+      result = got != 1 ? HandOver::Lost : answer == Done ? HandOver::Answered : HandOver::NotDone;
+      break;
+    }
   }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return result;
 }
 
 // An exit() that no report came before: a library gave up on the process.
