@@ -125,15 +125,26 @@ std::string reportFileOf(const std::string& executable) {
 }
 #endif
 
+// One box, its making bounded too (DisplayWaitSeconds): with the starting
+// limits a thread of Qt's may not start, and Qt then waits for it forever
+// (the session bus's, made with the box's first accessible text). The box's
+// first drawing ends the bound before it waits for the user (DrawingWatch).
+void showBox(std::string_view text, ReportBoxKind kind = ReportBoxKind::Error) {
+#ifndef _WIN32
+  alarm(DisplayWaitSeconds);
+#endif
+  showReportBox(text, kind);
+}
+
 void showReport() {
   if (!g_pieces.empty()) {
-    for (const std::string& piece : g_pieces) showReportBox(piece);
+    for (const std::string& piece : g_pieces) showBox(piece);
     return;
   }
-  showReportBox(g_firstLine);
+  showBox(g_firstLine);
   if (g_initialization) return;
-  showReportBox(g_callLines);
-  showReportBox(g_callLines, ReportBoxKind::ProtectionFault);
+  showBox(g_callLines);
+  showBox(g_callLines, ReportBoxKind::ProtectionFault);
 }
 
 #ifndef _WIN32
