@@ -31,7 +31,11 @@ for tool in useradd userdel runuser; do
 done
 home=$(mktemp -d /tmp/pbroj-reader.XXXXXX)
 user=pbroj-reader-$$
-if ! useradd --home-dir "$home" --no-create-home --no-user-group --gid nogroup \
+# A user id of this run's own, from its process id: two runs side by side in
+# two roots of one machine (scripts/test-distributions) must not share one,
+# since Orca refuses to start beside an Orca of the same user id.
+uid=$((20000 + $$ % 40000))
+if ! useradd --uid "$uid" --home-dir "$home" --no-create-home --no-user-group --gid nogroup \
   --shell /bin/sh "$user"; then
   echo "as-own-user: cannot create the user $user" >&2
   rm -rf "$home"
