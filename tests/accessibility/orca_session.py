@@ -29,8 +29,19 @@ class Spoken:
         open(path, "w").close()
 
     def lines(self):
+        """The utterances in one wording for Orca 43 and 48: Orca 48 says a
+        notification's role apart from its text and three dots as "...",
+        where Orca 43 says "notification TEXT" and "dot dot dot"."""
         with open(self.path, encoding="utf-8", errors="replace") as file:
-            return [line.rstrip("\n").strip() for line in file if line.strip()]
+            raw = [line.rstrip("\n").strip() for line in file if line.strip()]
+        lines = []
+        for line in raw:
+            line = line.replace("...", " dot dot dot")
+            if lines and lines[-1] == "notification":
+                lines[-1] += " " + line
+            else:
+                lines.append(line)
+        return lines
 
     def mark(self):
         return len(self.lines())

@@ -32,7 +32,7 @@ NOT_FOUND = "Nije nadjeno, prvi red:"
 # What Orca says of the window and its first edit when it enters them.
 ENTERED = [TITLE + " frame.", "Mesto: text."]
 # The loading message at start, before the window: Orca says the message in
-# its sentences, and its dots by name.
+# its sentences, and its dots by name (as orca_session.Spoken has them).
 LOADING = ["notification Ucitavanje spiska.", "Molim sacekajte dot dot dot"]
 WAIT = 10  # seconds for each utterance
 
@@ -88,18 +88,24 @@ CASES = [
 ]
 
 
+def same(line, utterance):
+    """Orca 48 ends some utterances without the period Orca 43 gives them
+    ("... frame" for "... frame.")."""
+    return line.rstrip(".") == utterance.rstrip(".")
+
+
 def hear(case, mark, wanted):
     """Checks that the utterances `wanted` follow `mark`, in this order."""
     heard = []
     first = mark
     for utterance in wanted:
-        line = spoken.wait_for(lambda line: line == utterance, mark, WAIT)
+        line = spoken.wait_for(lambda line: same(line, utterance), mark, WAIT)
         if line is None:
             heard.append(None)
             break
         # The next one comes after this one.
         mark += spoken.since(mark).index(line) + 1
-        heard.append(line)
+        heard.append(utterance)
     sr.check(heard == wanted, "%s: heard %s (all: %s)" % (case, wanted, spoken.since(first)))
     return mark
 
@@ -254,7 +260,8 @@ def read_the_program(pbroj, crash_report, failure_pbroj, home):
     heard = spoken.since(start)
     for once in (LOADING[0], row("12242", "NERESNICA", "KUCEVO"),
                  row("12240", "KUCEVO 1", "KUCEVO")):
-        sr.check(heard.count(once) == 1, "%r is said once (%d)" % (once, heard.count(once)))
+        count = sum(1 for line in heard if same(line, once))
+        sr.check(count == 1, "%r is said once (%d)" % (once, count))
     flat_review()
     # Back in the list: the last key is not one of Orca's own, which would
     # make Orca take the crash box's activation for a side effect of it.
