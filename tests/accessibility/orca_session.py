@@ -11,6 +11,7 @@ started through screen_reader.start() and ended by its PID.
 """
 
 import os
+import re
 import subprocess
 import time
 
@@ -120,6 +121,18 @@ def start_speech(home):
                 print("%s:\n%s" % (name, file.read()[-2000:]))
         return None
     return spoken
+
+
+def orca_major_version():
+    """The major version of Debian's Orca (43 on Debian 12, 48 on 13), or
+    None where it does not say."""
+    try:
+        result = subprocess.run([ORCA, "--version"], capture_output=True, text=True, timeout=20)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    # "43.1", or "Orca version 48.1, AT-SPI2 version: 2.56.2".
+    found = re.search(r"(\d+)\.\d+", result.stdout)
+    return int(found.group(1)) if found else None
 
 
 def start_orca(home, spoken, seconds=30):
