@@ -90,6 +90,12 @@ void showReportBox(std::string_view text, ReportBoxKind kind) {
   // A report is plain text: a "<" in a name must not turn it into markup.
   box.setTextFormat(Qt::PlainText);
   box.setText(screenText(text));
+  // A screen reader reads an alert by its labels or its description: Orca 43
+  // takes the labels and the description only when there are none, Orca 48
+  // the description first and else only labels of three words or more,
+  // which would leave a piece such as "Memoria agotada" unread. So the box
+  // is described by its text as well.
+  box.setAccessibleDescription(screenText(text));
   // QMessageBox remakes its window flags when its modality is set, so the
   // stay-on-top flag comes after it.
   box.setWindowModality(Qt::ApplicationModal);

@@ -11,6 +11,7 @@ started through screen_reader.start() and ended by its PID.
 """
 
 import os
+import re
 import subprocess
 import time
 
@@ -29,8 +30,19 @@ class Spoken:
         open(path, "w").close()
 
     def lines(self):
+        """The utterances in one wording for Orca 43 and 48: Orca 48 says a
+        notification's role apart from its text and three dots as "...",
+        where Orca 43 says "notification TEXT" and "dot dot dot"."""
         with open(self.path, encoding="utf-8", errors="replace") as file:
-            return [line.rstrip("\n").strip() for line in file if line.strip()]
+            raw = [line.rstrip("\n").strip() for line in file if line.strip()]
+        lines = []
+        for line in raw:
+            line = line.replace("...", " dot dot dot")
+            if lines and lines[-1] == "notification":
+                lines[-1] += " " + line
+            else:
+                lines.append(line)
+        return lines
 
     def mark(self):
         return len(self.lines())
@@ -109,6 +121,18 @@ def start_speech(home):
                 print("%s:\n%s" % (name, file.read()[-2000:]))
         return None
     return spoken
+
+
+def orca_major_version():
+    """The major version of Debian's Orca (43 on Debian 12, 48 on 13), or
+    None where it does not say."""
+    try:
+        result = subprocess.run([ORCA, "--version"], capture_output=True, text=True, timeout=20)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    # "43.1", or "Orca version 48.1, AT-SPI2 version: 2.56.2".
+    found = re.search(r"(\d+)\.\d+", result.stdout)
+    return int(found.group(1)) if found else None
 
 
 def start_orca(home, spoken, seconds=30):

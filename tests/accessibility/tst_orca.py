@@ -32,8 +32,16 @@ NOT_FOUND = "Nije nadjeno, prvi red:"
 # What Orca says of the window and its first edit when it enters them.
 ENTERED = [TITLE + " frame.", "Mesto: text."]
 # The loading message at start, before the window: Orca says the message in
-# its sentences, and its dots by name.
+# its sentences, and its dots by name (as orca_session.Spoken has them).
 LOADING = ["notification Ucitavanje spiska.", "Molim sacekajte dot dot dot"]
+# The list's name, said as Tab enters it, before its row. Orca 48 does not
+# say it: the list's focus reaches it together with the list losing it to the
+# row's first cell, so Orca drops the gain as outdated, and the name it makes
+# of the cell's context it throws away (its _generate_table_cell overwrites
+# the prefix it has just generated). The user still hears the row, cell by
+# cell. With Orca 43 (and any Orca that does not say its version) the name
+# stays required.
+LIST = "Spisak postanskih brojeva."
 WAIT = 10  # seconds for each utterance
 
 spoken = None
@@ -78,8 +86,7 @@ CASES = [
     ("1 into Postanski broj", keys("1"), ["1", row("21101", "NOVI SAD", "NOVI SAD")]),
     ("Tab, Tab to Opstina", keys("Tab", "Tab"), ["Opstina: text."]),
     ("k into Opstina", typed("k"), ["k", row("12240", "KUCEVO 1", "KUCEVO")]),
-    ("Tab into the list", keys("Tab"),
-     ["Spisak postanskih brojeva.", "11000.", "BEOGRAD 6.", "SAVSKI VENAC."]),
+    ("Tab into the list", keys("Tab"), [LIST, "11000.", "BEOGRAD 6.", "SAVSKI VENAC."]),
     ("Down in the list", keys("Down"), ["11010.", "BEOGRAD 48.", "VOZDOVAC."]),
     ("End in the list", keys("End"), ["38267.", "RANILUG.", "KOSOVSKA KAMENICA."]),
     # Orca says the message in its sentences, and its dots by name.
@@ -88,18 +95,24 @@ CASES = [
 ]
 
 
+def same(line, utterance):
+    """Orca 48 ends some utterances without the period Orca 43 gives them
+    ("... frame" for "... frame.")."""
+    return line.rstrip(".") == utterance.rstrip(".")
+
+
 def hear(case, mark, wanted):
     """Checks that the utterances `wanted` follow `mark`, in this order."""
     heard = []
     first = mark
     for utterance in wanted:
-        line = spoken.wait_for(lambda line: line == utterance, mark, WAIT)
+        line = spoken.wait_for(lambda line: same(line, utterance), mark, WAIT)
         if line is None:
             heard.append(None)
             break
         # The next one comes after this one.
         mark += spoken.since(mark).index(line) + 1
-        heard.append(line)
+        heard.append(utterance)
     sr.check(heard == wanted, "%s: heard %s (all: %s)" % (case, wanted, spoken.since(first)))
     return mark
 
@@ -247,14 +260,18 @@ def read_the_program(pbroj, crash_report, failure_pbroj, home):
     mark = start = spoken.mark()
     running = sr.start([program], stdout=subprocess.DEVNULL)
     hear("start-up under Orca", mark, LOADING + ENTERED)
+    names_the_list = (orca.orca_major_version() or 0) < 48
     for case, action, wanted in CASES:
+        if not names_the_list:
+            wanted = [utterance for utterance in wanted if utterance != LIST]
         mark = spoken.mark()
         action()
         hear(case, mark, wanted)
     heard = spoken.since(start)
     for once in (LOADING[0], row("12242", "NERESNICA", "KUCEVO"),
                  row("12240", "KUCEVO 1", "KUCEVO")):
-        sr.check(heard.count(once) == 1, "%r is said once (%d)" % (once, heard.count(once)))
+        count = sum(1 for line in heard if same(line, once))
+        sr.check(count == 1, "%r is said once (%d)" % (once, count))
     flat_review()
     # Back in the list: the last key is not one of Orca's own, which would
     # make Orca take the crash box's activation for a side effect of it.
