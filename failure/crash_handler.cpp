@@ -149,14 +149,18 @@ void onCrash(int signal, siginfo_t* information, void*) {
   // null pointer right after an allocation failed on this thread (its last
   // error is still malloc's ENOMEM), is an allocation that failed where
   // nobody checked it (Qt's modules built without exceptions write through
-  // the null pointer they got); an abort or a trap while no memory is left
-  // is a library that gives up on a failed allocation (GLib does). The user
-  // gets the report of exhausted memory.
-  const bool throughNull = signal == SIGSEGV && lastError == ENOMEM &&
-                           reinterpret_cast<std::uintptr_t>(information->si_addr) < NullPageEnd;
-  const bool allocationSignal =
-      signal == SIGSEGV || signal == SIGBUS || signal == SIGABRT || signal == SIGTRAP;
-  if (allocationSignal && (throughNull || memoryIsExhausted()) &&
+  // the null pointer they got); an abort or a trap while no memory is left,
+  // or right after an allocation failed on this thread, is a library that
+  // gives up on a failed allocation (GLib does, and so does the C library
+  // when it cannot register a thread-local destructor). The user gets the
+  // report of exhausted memory.
+  const bool givesUp = signal == SIGABRT || signal == SIGTRAP;
+  const bool afterFailedAllocation =
+      lastError == ENOMEM &&
+      (givesUp ||
+       (signal == SIGSEGV && reinterpret_cast<std::uintptr_t>(information->si_addr) < NullPageEnd));
+  const bool allocationSignal = signal == SIGSEGV || signal == SIGBUS || givesUp;
+  if (allocationSignal && (afterFailedAllocation || memoryIsExhausted()) &&
       reportExhaustedMemoryThroughReporter(record, length))
     _exit(1);
   reportCrash(signal, record, length);

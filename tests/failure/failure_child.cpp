@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -194,6 +195,14 @@ class KeyEdit : public QLineEdit {
   std::printf("allocated %p\n", memory);
 }
 
+// What many C libraries do with an allocation that fails: give up at once.
+[[gnu::noinline]] void giveUpOnFailedAllocation() {
+  volatile std::size_t huge = std::size_t(1) << 60;
+  void* memory = std::malloc(huge);
+  if (!memory) std::abort();  // at: giveUpOnFailedAllocation
+  std::printf("allocated %p\n", memory);
+}
+
 [[gnu::noinline]] void crashNullWrite() {
   volatile int* volatile target = nullptr;
   *target = 1;  // at: crashNullWrite
@@ -247,6 +256,7 @@ const std::map<std::string, Scenario>& scenarios() {
       {"header", &failInHeaderClick},
       {"build", &failWhileBuilding},
       {"memory", &exhaustMemory},
+      {"give-up", &giveUpOnFailedAllocation},
       {"segv", &crashNullWrite},
       {"fpe", &crashDivide},
       {"ill", &crashIllegal},

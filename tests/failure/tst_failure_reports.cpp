@@ -351,13 +351,24 @@ class TestFailureReports : public QObject {
     QCOMPARE(run.exitCode, 1);
   }
 
+  void reportsExhaustedMemoryPieceByPiece_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QByteArray>("procedure");
+    QTest::newRow("operator new fails") << "memory" << QByteArray("exhaustMemory");
+    // malloc's ENOMEM is the thread's last error when abort() comes, while
+    // the system would still give a mapping.
+    QTest::newRow("abort() after malloc fails")
+        << "give-up" << QByteArray("giveUpOnFailedAllocation");
+  }
   void reportsExhaustedMemoryPieceByPiece() {
+    QFETCH(QString, scenario);
+    QFETCH(QByteArray, procedure);
     Sandbox sandbox;
-    const Run run = runChild(sandbox, {"memory"});
+    const Run run = runChild(sandbox, {scenario});
     const QList<QByteArray> pieces = {"\r\n",
-                                      "exhaustMemory",
+                                      procedure,
                                       " (",
-                                      QByteArray::number(at("exhaustMemory")),
+                                      QByteArray::number(at(procedure)),
                                       ")",
                                       "  ",
                                       "Error no recuperable",
