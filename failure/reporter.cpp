@@ -26,8 +26,11 @@
 #include "call_stack.h"
 #include "crash_handler.h"
 #include "crash_record.h"
+#include "error_record.h"
+#include "gui_error.h"
 #include "report_file.h"
 #include "report_text.h"
+#include "window_system_loss.h"
 
 extern char** environ;
 
@@ -42,7 +45,8 @@ struct SharedPage {
   std::atomic<int> mainWindowShown;
   std::atomic<int> ended;  // main() returned, or a report was handed over
   int signal;
-  int reportWritten;  // the program has written a report of this run already
+  int reportWritten;    // the program has written a report of this run already
+  int connectionError;  // the X connection's, for a LostConnectionRequest
   std::size_t length;
   char record[RecordCapacity];
 };
@@ -53,14 +57,17 @@ enum Request : char {
   ExitRequest = 'X',
   InitializationRequest = 'I',
   ExhaustedMemoryRequest = 'M',
+  LostConnectionRequest = 'L',
 };
 constexpr char Done = 'D';
 constexpr char NotDone = 'N';  // the tool could not be run
 
 SharedPage* g_page = nullptr;
 int g_channel = -1;  // the program's end of the socket pair
-// Whether the main window has been shown, with or without a reporter.
+// Whether the main window has been shown, and whether main() has returned,
+// with or without a reporter.
 std::atomic<bool> g_mainWindowShown{false};
+std::atomic<bool> g_runEnded{false};
 pid_t g_program = 0;
 char g_programId[24] = {};
 char g_tool[PATH_MAX + 32] = {};
@@ -187,7 +194,10 @@ ToolEnd reportThroughTool(bool initialization, int signal, const char* record, s
 // of the program's process made before anything ran, with the same image at
 // the same address, and it has memory. The report goes to the file and to
 // standard error. False when it could not be made.
-bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
+// The return addresses of the shared page's crash record (`length` bytes),
+// in the reporter: a copy of the program's process made before anything
+// ran, with the same image at the same address.
+RawStack stackOfRecord(std::size_t length) {
   std::uintptr_t loadAddress = 0;
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void* data) {
@@ -200,6 +210,11 @@ bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
     if (stack.count == stack.frames.size()) break;
     stack.frames[stack.count++] = reinterpret_cast<const void*>(loadAddress + frame.offset);
   }
+  return stack;
+}
+
+bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
+  const RawStack stack = stackOfRecord(length);
   std::string text;
   try {
     const std::vector<CallLine> calls = ownCallLines(stack);
@@ -207,6 +222,36 @@ bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
          unrecoverableReportPieces(calls.empty() ? CallLine{"???", 0} : calls.front(),
                                    ExhaustedMemoryNumber, ExhaustedMemoryDescription))
       text += piece;
+  } catch (...) {
+    return false;
+  }
+  writeReportFor(reportFilePath(), text, first);
+  writeToStandardError(text);
+  return true;
+}
+
+// The report of a lost X connection whose error is `error`, with the
+// program's procedures on `stack`: the failure GUI/6021.
+std::string lostConnectionReport(int error, const RawStack& stack) {
+  ErrorRecord record;
+  record.genCode = GenGui;
+  record.subSystem = "GUI";
+  record.subCode = 6021;
+  record.severity = SeverityError;
+  record.description = guiErrorDescription(6021);
+  record.operation =
+      "The X11 connection broke (error " + std::to_string(error) + "). Did the X11 server die?";
+  return buildReportText(record, ownCallLines(stack));
+}
+
+// A lost X connection, reported by the reporter itself: no box can be shown
+// without the display, and the program's process, whose descriptors may be
+// what broke the connection, writes nothing. To the file and standard
+// error. False when it could not be made.
+bool reportLostConnection(std::size_t length, bool first) {
+  std::string text;
+  try {
+    text = lostConnectionReport(g_page->connectionError, stackOfRecord(length));
   } catch (...) {
     return false;
   }
@@ -249,6 +294,9 @@ bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
       end = runTool(arguments, g_page->record, length, channel);
       if (end == ToolEnd::NotRun && reportExhaustedMemoryWithoutTool(length, first))
         end = ToolEnd::Finished;
+    } else if (request == LostConnectionRequest) {
+      const std::size_t length = g_page->length < RecordCapacity ? g_page->length : 0;
+      end = reportLostConnection(length, first) ? ToolEnd::Finished : ToolEnd::NotRun;
     }
     if (end == ToolEnd::ProgramGone) _exit(0);
     const char answer = end == ToolEnd::NotRun ? NotDone : Done;
@@ -295,10 +343,31 @@ HandOver handOver(char request) noexcept {
 }
 
 // An exit() that no report came before: a library gave up on the process.
+// Qt's xcb platform does so when the X connection breaks: once the main
+// window has been shown, that is the failure GUI/6021, written by the
+// reporter, or by this process where there is none.
 void onExit() {
-  if (!g_page || getpid() != g_program || claimReport() != Claim::Claimed) return;
+  if (getpid() != g_program || g_runEnded || claimReport() != Claim::Claimed) return;
+  const int connectionError = g_mainWindowShown ? windowSystemConnectionError() : 0;
+  if (!g_page) {
+    if (connectionError == 0) return;
+    const std::string text = lostConnectionReport(connectionError, captureStack(1));
+    writeReport(text);
+    writeToStandardError(text);
+    return;
+  }
   if (g_page->ended.exchange(1) != 0) return;
-  handOver(ExitRequest);
+  if (connectionError == 0) {
+    handOver(ExitRequest);
+    return;
+  }
+  g_page->connectionError = connectionError;
+  g_page->length = crashRecordOf(captureStack(1), g_page->record, RecordCapacity);
+  if (handOver(LostConnectionRequest) != HandOver::NotDone) return;
+  // The reporter could not make it: the text goes to standard error at least.
+  const std::string text = lostConnectionReport(connectionError, captureStack(1));
+  writeReport(text);
+  writeToStandardError(text);
 }
 
 }  // namespace
@@ -317,6 +386,7 @@ void startReporter() {
   formatDecimal(g_program, g_programId);
   const std::string tool = executableDirectory() + "/" + std::string(CrashReportToolName);
   if (tool.size() < sizeof g_tool) std::memcpy(g_tool, tool.c_str(), tool.size() + 1);
+  std::atexit(&onExit);
   void* page =
       mmap(nullptr, sizeof(SharedPage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (page == MAP_FAILED) return;
@@ -340,7 +410,6 @@ void startReporter() {
     return;
   }
   g_channel = ends[0];
-  std::atexit(&onExit);
 }
 
 void noteMainWindowShown() noexcept {
@@ -348,9 +417,8 @@ void noteMainWindowShown() noexcept {
   if (g_page) g_page->mainWindowShown = 1;
 }
 
-bool mainWindowWasShown() noexcept { return g_mainWindowShown; }
-
 int endRun(int exitCode) noexcept {
+  g_runEnded = true;
   if (g_page) g_page->ended = 1;
   return exitCode;
 }
@@ -392,12 +460,16 @@ bool reportExhaustedMemoryThroughReporter(const char* record, std::size_t length
   return false;
 }
 
-void endWithInitializationErrors() noexcept {
+bool handOverInitializationErrors() noexcept {
   if (getpid() == g_program && claimReport() != Claim::Claimed) _exit(1);
   const HandOver result = g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program
                               ? handOver(InitializationRequest)
                               : HandOver::NoReporter;
-  if (result == HandOver::NoReporter) {
+  return result != HandOver::NoReporter;
+}
+
+void endWithInitializationErrors() noexcept {
+  if (!handOverInitializationErrors()) {
     writeReport(InitializationErrorsReport);
     writeToStandardError(InitializationErrorsReport);
   }
