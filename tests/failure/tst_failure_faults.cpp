@@ -288,15 +288,16 @@ class TestFailureFaults : public QObject {
   // The X server killed once the main window is shown: Qt ends the program
   // with exit(1), and the reporter writes GUI/6021 to Error.txt and standard
   // error (no box without the display), also when the program itself could
-  // open no file any more: its limit of open files set to those it holds.
+  // open no file any more: its limit of open files lowered, while it runs,
+  // to its three standard descriptors.
   void reportsALostConnection_data() {
-    QTest::addColumn<bool>("descriptorsUsedUp");
+    QTest::addColumn<bool>("noDescriptorLeft");
     QTest::newRow("descriptors to spare") << false;
-    QTest::newRow("every descriptor in use") << true;
+    QTest::newRow("no descriptor to spare") << true;
   }
 
   void reportsALostConnection() {
-    QFETCH(bool, descriptorsUsedUp);
+    QFETCH(bool, noDescriptorLeft);
     XServer server;
     QVERIFY(!server.display().isEmpty());
     CrashRun run(LimitsProgram, Tool);
@@ -308,16 +309,12 @@ class TestFailureFaults : public QObject {
     run.environment.insert("TMPDIR", temporary.path());
     run.start({});
     QVERIFY2(run.waitForOutput("SHOWN"), qPrintable(describe(run)));
-    if (descriptorsUsedUp) {
-      const auto open =
-          static_cast<rlim_t>(QDir(QStringLiteral("/proc/%1/fd").arg(run.pid()))
-                                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
-                                  .size());
-      const rlimit held{open, open};
-      QVERIFY2(open > 3 && prlimit(run.pid(), RLIMIT_NOFILE, &held, nullptr) == 0,
+    if (noDescriptorLeft) {
+      // Below every descriptor it holds but the standard ones: not even one
+      // that a thread of Qt's gives back as it ends can be had again.
+      const rlimit standardOnly{3, 3};
+      QVERIFY2(prlimit(run.pid(), RLIMIT_NOFILE, &standardOnly, nullptr) == 0,
                "the program's limit of open files could not be set");
-      qInfo("the program's limit of open files set to the %llu it holds",
-            static_cast<unsigned long long>(open));
     }
     server.stop();
     QVERIFY2(run.waitForEnd(45000), qPrintable("did not end within 45 s: " + describe(run)));
