@@ -244,10 +244,11 @@ std::string lostConnectionReport(int error, const RawStack& stack) {
   return buildReportText(record, ownCallLines(stack));
 }
 
-// A lost X connection, reported by the reporter itself: no box can be shown
-// without the display, and the program's process, whose descriptors may be
-// what broke the connection, writes nothing. To the file and standard
-// error. False when it could not be made.
+// A lost X connection, reported by the reporter itself, to the file and
+// standard error: no box can be shown without the display, and the
+// program's process may have no descriptor left to open the file with (what
+// it was short of may have broken the connection). False when it could not
+// be made.
 bool reportLostConnection(std::size_t length, bool first) {
   std::string text;
   try {
@@ -345,29 +346,28 @@ HandOver handOver(char request) noexcept {
 // An exit() that no report came before: a library gave up on the process.
 // Qt's xcb platform does so when the X connection breaks: once the main
 // window has been shown, that is the failure GUI/6021, written by the
-// reporter, or by this process where there is none.
+// reporter; by this process only where no reporter runs or it could not
+// make the report.
 void onExit() {
   if (getpid() != g_program || g_runEnded || claimReport() != Claim::Claimed) return;
   const int connectionError = g_mainWindowShown ? windowSystemConnectionError() : 0;
-  if (!g_page) {
-    if (connectionError == 0) return;
+  if (g_page && g_page->ended.exchange(1) != 0) return;
+  if (connectionError == 0) {
+    if (g_page) handOver(ExitRequest);
+    return;
+  }
+  if (g_page) {
+    g_page->connectionError = connectionError;
+    g_page->length = crashRecordOf(captureStack(1), g_page->record, RecordCapacity);
+    if (handOver(LostConnectionRequest) == HandOver::Answered) return;
+  }
+  try {
     const std::string text = lostConnectionReport(connectionError, captureStack(1));
     writeReport(text);
     writeToStandardError(text);
-    return;
+  } catch (...) {
+    // No memory for the text either: Qt's own line on standard error stands.
   }
-  if (g_page->ended.exchange(1) != 0) return;
-  if (connectionError == 0) {
-    handOver(ExitRequest);
-    return;
-  }
-  g_page->connectionError = connectionError;
-  g_page->length = crashRecordOf(captureStack(1), g_page->record, RecordCapacity);
-  if (handOver(LostConnectionRequest) != HandOver::NotDone) return;
-  // The reporter could not make it: the text goes to standard error at least.
-  const std::string text = lostConnectionReport(connectionError, captureStack(1));
-  writeReport(text);
-  writeToStandardError(text);
 }
 
 }  // namespace
