@@ -344,18 +344,23 @@ HandOver handOver(char request) noexcept {
 }
 
 // An exit() that no report came before: a library gave up on the process.
-// Qt's xcb platform does so when the X connection breaks: once the main
-// window has been shown, that is the failure GUI/6021, written by the
-// reporter; by this process only where no reporter runs or it could not
-// make the report.
 void onExit() {
-  if (getpid() != g_program || g_runEnded || claimReport() != Claim::Claimed) return;
-  const int connectionError = g_mainWindowShown ? windowSystemConnectionError() : 0;
+  if (!g_page || getpid() != g_program || claimReport() != Claim::Claimed) return;
+  if (g_page->ended.exchange(1) != 0) return;
+  handOver(ExitRequest);
+}
+
+// An exit() after the main window has been shown with the X connection in
+// error: Qt's xcb platform gave up on the lost connection, the failure
+// GUI/6021, written by the reporter; by this process only where no reporter
+// runs or it could not make the report. Registered once the main window is
+// shown, so that it runs before the destructors of everything made until
+// then, and before onExit, which any other exit is left to.
+void onExitAfterShown() {
+  if (getpid() != g_program || g_runEnded) return;
+  const int connectionError = windowSystemConnectionError();
+  if (connectionError == 0 || claimReport() != Claim::Claimed) return;
   if (g_page && g_page->ended.exchange(1) != 0) return;
-  if (connectionError == 0) {
-    if (g_page) handOver(ExitRequest);
-    return;
-  }
   if (g_page) {
     g_page->connectionError = connectionError;
     g_page->length = crashRecordOf(captureStack(1), g_page->record, RecordCapacity);
@@ -386,7 +391,6 @@ void startReporter() {
   formatDecimal(g_program, g_programId);
   const std::string tool = executableDirectory() + "/" + std::string(CrashReportToolName);
   if (tool.size() < sizeof g_tool) std::memcpy(g_tool, tool.c_str(), tool.size() + 1);
-  std::atexit(&onExit);
   void* page =
       mmap(nullptr, sizeof(SharedPage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (page == MAP_FAILED) return;
@@ -410,10 +414,11 @@ void startReporter() {
     return;
   }
   g_channel = ends[0];
+  std::atexit(&onExit);
 }
 
 void noteMainWindowShown() noexcept {
-  g_mainWindowShown = true;
+  if (!g_mainWindowShown.exchange(true)) std::atexit(&onExitAfterShown);
   if (g_page) g_page->mainWindowShown = 1;
 }
 
