@@ -132,7 +132,23 @@ class TestFailureFaults : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QVERIFY2(!m_server.display().isEmpty(), "Xvfb did not start"); }
+  void initTestCase() {
+    QVERIFY2(!m_server.display().isEmpty(), "Xvfb did not start");
+    // The threads the program's main thread starts up to its window, in a
+    // clean run: the next one is the first after start-up.
+    CrashRun run(LimitsProgram, Tool);
+    const QString trace = run.path("threads.txt");
+    run.environment.insert("QT_QPA_PLATFORM", "");
+    run.environment.insert("DISPLAY", m_server.display());
+    run.environment.insert("PBROJ_TEST_SEAM", "shown");
+    run.wrapper = QStringList{"strace", "-qq", "-e", "trace=clone3", "-o", trace};
+    QVERIFY2(run.run({}, 45000) && run.process().exitCode() == 0, qPrintable(describe(run)));
+    QFile file(trace);
+    QVERIFY2(file.open(QIODevice::ReadOnly), "strace wrote no trace");
+    m_threadsAtStartUp = int(file.readAll().count("clone3("));
+    QVERIFY2(m_threadsAtStartUp > 0, "the trace shows no thread");
+    qInfo("%d threads started up to the main window", m_threadsAtStartUp);
+  }
 
   void endsWithItsReport_data() {
     QTest::addColumn<QString>("program");
@@ -170,9 +186,9 @@ class TestFailureFaults : public QObject {
         << -1 << qulonglong(0) << ""
         << "" << int(Kind::Initialization) << int(Shown::Box) << 1;
     // A thread that cannot start (the system refuses the program's first
-    // clone3, the X event reader's, or its fourth, one started once the
-    // main window is shown): reported where it is asked for, before Qt
-    // would wait for it.
+    // clone3, the X event reader's, or the first after those of a clean
+    // run's start-up, one started once the main window is shown): reported
+    // where it is asked for, before Qt would wait for it.
     const auto refuseThread = [](int call) {
       return QStringList{"strace", "-qq", "-o", "/dev/null",
                          QStringLiteral("--inject=clone3:error=EAGAIN:when=%1").arg(call)};
@@ -181,7 +197,8 @@ class TestFailureFaults : public QObject {
         << LimitsProgram << "shown" << true << refuseThread(1) << -1 << qulonglong(0) << ""
         << "" << int(Kind::Initialization) << int(Shown::Box) << 1;
     QTest::newRow("a thread that cannot start after start-up")
-        << LimitsProgram << "thread" << true << refuseThread(4) << -1 << qulonglong(0) << ""
+        << LimitsProgram << "thread" << true << refuseThread(m_threadsAtStartUp + 1) << -1
+        << qulonglong(0) << ""
         << "" << int(Kind::ExhaustedMemory) << int(Shown::Box) << 1;
     QTest::newRow("an abort under an address-space limit of 123000 KiB")
         << FailingProgram << "abort" << false << none << int(RLIMIT_AS) << 123000 * kib << ""
@@ -541,6 +558,7 @@ class TestFailureFaults : public QObject {
 
  private:
   XServer m_server;
+  int m_threadsAtStartUp = 0;
 };
 
 QTEST_GUILESS_MAIN(TestFailureFaults)
