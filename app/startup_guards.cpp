@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "error_handler.h"
 #include "qt_resource_limits.h"
-#include "reporter.h"
 #include "session_leftovers.h"
 #include "tapplication.h"
 #include "tform.h"
@@ -18,7 +18,7 @@ namespace {
 // Start-up is over once the main window's first drawing has been flushed
 // to the window system (a timer of 0 fires after that), or a moment after
 // start-up for a window that starts minimized and is not drawn: the
-// start-up watchdog is disarmed then.
+// failure paths are told so then (the start-up watchdog ends).
 class StartUpEndsAfterFirstPaint : public QObject {
  public:
   StartUpEndsAfterFirstPaint() {
@@ -39,7 +39,7 @@ class StartUpEndsAfterFirstPaint : public QObject {
   static constexpr int LatestEnd = 2000;  // ms
 
   void end() {
-    disarmStartupWatchdog();
+    noteStartUp(StartUp::Over);
     deleteLater();
   }
 };
@@ -53,7 +53,7 @@ class MainWindowShownNote : public QObject {
 
   bool eventFilter(QObject* receiver, QEvent* event) override {
     if (event->type() == QEvent::Show && receiver == APPLICATION->mainForm()) {
-      noteMainWindowShown();
+      noteStartUp(StartUp::MainWindowShown);
       qApp->removeEventFilter(this);
       deleteLater();
     }
@@ -81,14 +81,14 @@ int boundShutdown(int exitCode) {
 void prepareStartUp() {
   prepareQtResources();
   avoidSessionLeftovers();
-  armStartupWatchdog();
+  noteStartUp(StartUp::Begins);
 }
 
 void finishStartUp() {
   watchWindowSystem();
   removeRuntimeFolderLeftover();
   startQtThreads();
-  endQtStartUp();
+  noteStartUp(StartUp::QtThreadsStarted);
   new MainWindowShownNote;         // parentless; deletes itself once the window is shown
   new StartUpEndsAfterFirstPaint;  // parentless; deletes itself once start-up is over
 }

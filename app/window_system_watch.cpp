@@ -1,21 +1,15 @@
 #include "window_system_watch.h"
 
-#include <signal.h>
-#include <unistd.h>
 #include <xcb/xproto.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QThread>
 
-#include "error_handler.h"
-#include "reporter.h"
 #include "tapplication.h"
 #include "tform.h"
 
 namespace {
-
-void onStartupTimeout(int) { endWithInitializationErrors(); }
 
 // Ends the run as a close does when the main window's X window is
 // destroyed by someone else: Qt's own destruction comes only after Run.
@@ -34,32 +28,9 @@ class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
   }
 };
 
-QtMessageHandler g_previous = nullptr;
-
-void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (g_previous) g_previous(type, context, message);
-  // Qt's xcb platform ends the process right after this line.
-  if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
-    reportLostWindowSystem(message.toStdString());
-}
-
 }  // namespace
-
-void armStartupWatchdog() {
-  struct sigaction action = {};
-  action.sa_handler = &onStartupTimeout;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGALRM, &action, nullptr);
-  alarm(StartupWaitSeconds);
-}
-
-void disarmStartupWatchdog() {
-  alarm(0);
-  signal(SIGALRM, SIG_DFL);
-}
 
 void watchWindowSystem() {
   static MainWindowDestroyWatch destroyWatch;
   QCoreApplication::instance()->installNativeEventFilter(&destroyWatch);
-  g_previous = qInstallMessageHandler(&onQtMessage);
 }

@@ -10,14 +10,18 @@
 #endif
 #include "exception_record.h"
 #include "failure_hook.h"
-#include "gui_error.h"
-#include "initialization_guard.h"
 #include "memory_reserve.h"
+#include "qt_message_handler.h"
 #include "report_box.h"
 #include "report_file.h"
 #include "report_text.h"
 #include "reporter.h"
 #include "throw_capture.h"
+#ifndef _WIN32
+#include "resource_failures.h"
+#include "startup_watchdog.h"
+#include "window_system_loss.h"
+#endif
 
 void installDefaultErrorHandler() {
   static bool installed = false;
@@ -37,7 +41,7 @@ void installDefaultErrorHandler() {
 #endif
   setReportDirectory(executableDirectory());
   startReporter();  // before anything else can fail
-  installInitializationGuard();
+  installQtMessageHandler();
   installMemoryReserve();
   installCrashHandler();
   setFailureHandler(&handleFailure);
@@ -50,25 +54,28 @@ void handleFailure(std::exception_ptr failure) {
   deliverReport(buildReportText(recordForException(failure), ownCallLines(thrownAt)));
 }
 
-void reportLostWindowSystem(const std::string& message) {
-  // Lost while the program starts, the connection is one of its start-up's
-  // failures; and the reporter writes that report, since what broke the
-  // connection (no file descriptor to spare, say) may leave this process
-  // unable to write a file.
-  if (!mainWindowWasShown()) endWithInitializationErrors();
-  // A crash of another thread, say, whose report is under way ends the run.
-  if (claimReport() != Claim::Claimed) std::_Exit(1);
-  ErrorRecord record;
-  record.genCode = GenGui;
-  record.subSystem = "GUI";
-  record.subCode = 6021;
-  record.severity = SeverityError;
-  record.description = guiErrorDescription(6021);
-  record.operation = message;
-  const std::string text = buildReportText(record, ownCallLines(captureStack(2)));
-  writeReport(text);
-  showReportOnStandardError(text);
-  std::_Exit(1);
+void noteStartUp(StartUp stage) {
+#ifdef _WIN32
+  // Windows has no start-up watchdog, no lost X connection and no thread
+  // that Qt would wait for forever.
+  (void)stage;
+#else
+  switch (stage) {
+    case StartUp::Begins:
+      armStartupWatchdog();
+      break;
+    case StartUp::QtThreadsStarted:
+      endResourceStartUp();
+      recordWindowSystemConnection();
+      break;
+    case StartUp::MainWindowShown:
+      noteMainWindowShown();
+      break;
+    case StartUp::Over:
+      disarmStartupWatchdog();
+      break;
+  }
+#endif
 }
 
 void deliverReport(std::string_view text) {

@@ -26,8 +26,11 @@
 #include "call_stack.h"
 #include "crash_handler.h"
 #include "crash_record.h"
+#include "error_record.h"
+#include "gui_error.h"
 #include "report_file.h"
 #include "report_text.h"
+#include "window_system_loss.h"
 
 extern char** environ;
 
@@ -42,7 +45,8 @@ struct SharedPage {
   std::atomic<int> mainWindowShown;
   std::atomic<int> ended;  // main() returned, or a report was handed over
   int signal;
-  int reportWritten;  // the program has written a report of this run already
+  int reportWritten;    // the program has written a report of this run already
+  int connectionError;  // the X connection's, for a LostConnectionRequest
   std::size_t length;
   char record[RecordCapacity];
 };
@@ -53,14 +57,17 @@ enum Request : char {
   ExitRequest = 'X',
   InitializationRequest = 'I',
   ExhaustedMemoryRequest = 'M',
+  LostConnectionRequest = 'L',
 };
 constexpr char Done = 'D';
 constexpr char NotDone = 'N';  // the tool could not be run
 
 SharedPage* g_page = nullptr;
 int g_channel = -1;  // the program's end of the socket pair
-// Whether the main window has been shown, with or without a reporter.
+// Whether the main window has been shown, and whether main() has returned,
+// with or without a reporter.
 std::atomic<bool> g_mainWindowShown{false};
+std::atomic<bool> g_runEnded{false};
 pid_t g_program = 0;
 char g_programId[24] = {};
 char g_tool[PATH_MAX + 32] = {};
@@ -187,7 +194,10 @@ ToolEnd reportThroughTool(bool initialization, int signal, const char* record, s
 // of the program's process made before anything ran, with the same image at
 // the same address, and it has memory. The report goes to the file and to
 // standard error. False when it could not be made.
-bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
+// The return addresses of the shared page's crash record (`length` bytes),
+// in the reporter: a copy of the program's process made before anything
+// ran, with the same image at the same address.
+RawStack stackOfRecord(std::size_t length) {
   std::uintptr_t loadAddress = 0;
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void* data) {
@@ -200,6 +210,11 @@ bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
     if (stack.count == stack.frames.size()) break;
     stack.frames[stack.count++] = reinterpret_cast<const void*>(loadAddress + frame.offset);
   }
+  return stack;
+}
+
+bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
+  const RawStack stack = stackOfRecord(length);
   std::string text;
   try {
     const std::vector<CallLine> calls = ownCallLines(stack);
@@ -207,6 +222,37 @@ bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
          unrecoverableReportPieces(calls.empty() ? CallLine{"???", 0} : calls.front(),
                                    ExhaustedMemoryNumber, ExhaustedMemoryDescription))
       text += piece;
+  } catch (...) {
+    return false;
+  }
+  writeReportFor(reportFilePath(), text, first);
+  writeToStandardError(text);
+  return true;
+}
+
+// The report of a lost X connection whose error is `error`, with the
+// program's procedures on `stack`: the failure GUI/6021.
+std::string lostConnectionReport(int error, const RawStack& stack) {
+  ErrorRecord record;
+  record.genCode = GenGui;
+  record.subSystem = "GUI";
+  record.subCode = 6021;
+  record.severity = SeverityError;
+  record.description = guiErrorDescription(6021);
+  record.operation =
+      "The X11 connection broke (error " + std::to_string(error) + "). Did the X11 server die?";
+  return buildReportText(record, ownCallLines(stack));
+}
+
+// A lost X connection, reported by the reporter itself, to the file and
+// standard error: no box can be shown without the display, and the
+// program's process may have no descriptor left to open the file with (what
+// it was short of may have broken the connection). False when it could not
+// be made.
+bool reportLostConnection(std::size_t length, bool first) {
+  std::string text;
+  try {
+    text = lostConnectionReport(g_page->connectionError, stackOfRecord(length));
   } catch (...) {
     return false;
   }
@@ -249,6 +295,9 @@ bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
       end = runTool(arguments, g_page->record, length, channel);
       if (end == ToolEnd::NotRun && reportExhaustedMemoryWithoutTool(length, first))
         end = ToolEnd::Finished;
+    } else if (request == LostConnectionRequest) {
+      const std::size_t length = g_page->length < RecordCapacity ? g_page->length : 0;
+      end = reportLostConnection(length, first) ? ToolEnd::Finished : ToolEnd::NotRun;
     }
     if (end == ToolEnd::ProgramGone) _exit(0);
     const char answer = end == ToolEnd::NotRun ? NotDone : Done;
@@ -301,6 +350,31 @@ void onExit() {
   handOver(ExitRequest);
 }
 
+// An exit() after the main window has been shown with the X connection in
+// error: Qt's xcb platform gave up on the lost connection, the failure
+// GUI/6021, written by the reporter; by this process only where no reporter
+// runs or it could not make the report. Registered once the main window is
+// shown, so that it runs before the destructors of everything made until
+// then, and before onExit, which any other exit is left to.
+void onExitAfterShown() {
+  if (getpid() != g_program || g_runEnded) return;
+  const int connectionError = windowSystemConnectionError();
+  if (connectionError == 0 || claimReport() != Claim::Claimed) return;
+  if (g_page && g_page->ended.exchange(1) != 0) return;
+  if (g_page) {
+    g_page->connectionError = connectionError;
+    g_page->length = crashRecordOf(captureStack(1), g_page->record, RecordCapacity);
+    if (handOver(LostConnectionRequest) == HandOver::Answered) return;
+  }
+  try {
+    const std::string text = lostConnectionReport(connectionError, captureStack(1));
+    writeReport(text);
+    writeToStandardError(text);
+  } catch (...) {
+    // No memory for the text either: Qt's own line on standard error stands.
+  }
+}
+
 }  // namespace
 
 Claim claimReport() noexcept {
@@ -344,13 +418,12 @@ void startReporter() {
 }
 
 void noteMainWindowShown() noexcept {
-  g_mainWindowShown = true;
+  if (!g_mainWindowShown.exchange(true)) std::atexit(&onExitAfterShown);
   if (g_page) g_page->mainWindowShown = 1;
 }
 
-bool mainWindowWasShown() noexcept { return g_mainWindowShown; }
-
 int endRun(int exitCode) noexcept {
+  g_runEnded = true;
   if (g_page) g_page->ended = 1;
   return exitCode;
 }
@@ -392,12 +465,16 @@ bool reportExhaustedMemoryThroughReporter(const char* record, std::size_t length
   return false;
 }
 
-void endWithInitializationErrors() noexcept {
+bool handOverInitializationErrors() noexcept {
   if (getpid() == g_program && claimReport() != Claim::Claimed) _exit(1);
   const HandOver result = g_page && g_page->ended.exchange(1) == 0 && getpid() == g_program
                               ? handOver(InitializationRequest)
                               : HandOver::NoReporter;
-  if (result == HandOver::NoReporter) {
+  return result != HandOver::NoReporter;
+}
+
+void endWithInitializationErrors() noexcept {
+  if (!handOverInitializationErrors()) {
     writeReport(InitializationErrorsReport);
     writeToStandardError(InitializationErrorsReport);
   }

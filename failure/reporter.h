@@ -15,7 +15,12 @@
 // A program that calls exit() before it has reported anything (Xlib ends
 // the process that way when the X connection breaks while Qt opens it) is
 // reported from the exit handler the same way: "Initialization errors"
-// before the main window has been shown, the crash report after.
+// before the main window has been shown, the crash report after; and an
+// exit after the main window has been shown whose X connection is in error
+// (Qt's xcb platform ends the process so when the connection breaks,
+// window_system_loss.h) is the failure GUI/6021, which the reporter writes
+// itself to the report file and standard error (without a reporter, this
+// process does).
 //
 // The reporter ends when the program does: it reads end-of-file on the
 // socket once the program's end is closed, whether the program ended
@@ -44,9 +49,6 @@ void startReporter();
 // The main window has been shown: an exit without a report is now a crash.
 void noteMainWindowShown() noexcept;
 
-// Whether noteMainWindowShown() has been called. Async-signal-safe.
-bool mainWindowWasShown() noexcept;
-
 // The program ends as it should, with `exitCode`, which comes back. Called
 // where main() returns.
 int endRun(int exitCode) noexcept;
@@ -68,6 +70,11 @@ bool reportExhaustedMemoryThroughReporter(const char* record, std::size_t length
 // to the report file and standard error) and ends the process with exit
 // code 1. Async-signal-safe; for the start-up watchdog.
 [[noreturn]] void endWithInitializationErrors() noexcept;
+
+// Hands "Initialization errors" to the reporter and waits until it is
+// over; false, with nothing reported, when there is no reporter. The
+// caller then ends the process with exit code 1. Async-signal-safe.
+bool handOverInitializationErrors() noexcept;
 
 // The crash-report tool's path, empty when it does not fit.
 const char* crashReportToolPath() noexcept;

@@ -15,9 +15,6 @@ Claim claimReport() noexcept { return Claim::Claimed; }
 
 void noteMainWindowShown() noexcept {}
 
-// The X connection's loss, the one caller, does not happen on Windows.
-bool mainWindowWasShown() noexcept { return true; }
-
 int endRun(int exitCode) noexcept { return exitCode; }
 
 void reportCrash(int, const char*, std::size_t) noexcept {}
@@ -25,5 +22,8 @@ void reportCrash(int, const char*, std::size_t) noexcept {}
 bool reportExhaustedMemoryThroughReporter(const char*, std::size_t) noexcept { return false; }
 
 void endWithInitializationErrors() noexcept { _exit(1); }
+
+// The program reports "Initialization errors" itself (qt_message_handler.h).
+bool handOverInitializationErrors() noexcept { return false; }
 
 const char* crashReportToolPath() noexcept { return ""; }

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "call_stack.h"
+#include "resource_failures.h"
+
 namespace {
 
 // Room for the crash handler and the unwinder it runs.
@@ -83,15 +86,20 @@ void installThreadSignalStack() {
 
 // Every thread the process starts, its own and those of the libraries it
 // uses, is started through this; it is found before the C library's own,
-// which it then calls with the thread's routine wrapped.
+// which it then calls with the thread's routine wrapped. A thread that the
+// system refuses for want of memory or processes, or whose start finds no
+// memory, is reported here (resource_failures.h): Qt, which starts most of
+// them, only warns and then waits for the thread forever.
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
                               void* (*routine)(void*), void* argument) {
   const PthreadCreate real = realPthreadCreate();
   if (!real) std::abort();
   if (!g_everyThread) return real(thread, attributes, routine, argument);
   auto* request = new (std::nothrow) StartRequest{routine, argument};
-  if (!request) return EAGAIN;
+  if (!request) reportThreadNotStarted(captureStack(1));
   const int result = real(thread, attributes, &startWithSignalStack, request);
-  if (result != 0) delete request;
+  if (result == 0) return 0;
+  delete request;
+  if (result == EAGAIN || result == ENOMEM) reportThreadNotStarted(captureStack(1));
   return result;
 }

@@ -102,7 +102,7 @@ void showReportBox(std::string_view text, ReportBoxKind kind) {
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 #ifndef _WIN32
   // A box waits for the user, not for the start-up watchdog
-  // (window_system_watch.h).
+  // (startup_watchdog.h).
   alarm(0);
 #endif
   box.exec();

@@ -3,6 +3,9 @@
 // - "shown": once the main window is on the screen, prints "SHOWN" and its
 //   X window's number, then closes it unless PBROJ_TEST_KEEP is set
 //   (PBROJ_TEST_CLOSE_AFTER: that many milliseconds later);
+// - "thread": once the main window is on the screen, prints "SHOWN" and
+//   starts a thread, as Qt may start one of its own once the program runs,
+//   then closes the window when the thread has ended;
 // - "build", "sort", "key": runs out of memory for real as that step
 //   begins (the build under the wait message, the handler of a header
 //   click, the handler of a key into eMesto): the address space is limited
@@ -23,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -119,6 +123,14 @@ void actOnceShown() {
       window->close();
     return;
   }
+  if (seam() == "thread") {
+    std::printf("SHOWN %llu\n", static_cast<unsigned long long>(window->winId()));
+    std::fflush(stdout);
+    QThread* thread = QThread::create([] {});
+    QObject::connect(thread, &QThread::finished, window, &QWidget::close);
+    thread->start();
+    return;
+  }
   // The handler runs out of memory as it starts: its own work fails.
   if (seam() == "sort") {
     // The close that follows the sort is made now, while there is room, and
@@ -169,7 +181,7 @@ void actOnceShown() {
 
 void startSeam() {
   if (seam() == "build") qApp->installEventFilter(new WaitMessageWatch);
-  if (seam() == "shown" || seam() == "sort" || seam() == "key")
+  if (seam() == "shown" || seam() == "thread" || seam() == "sort" || seam() == "key")
     QTimer::singleShot(0, &actOnceShown);
 }
 

@@ -34,8 +34,19 @@ const QByteArray InitializationErrors = "\r\n\r\nInitialization errors\r\n";
 
 // InitializationOrTrap: "Initialization errors" with exit code 1, or, where a
 // thread of the program could not get a descriptor first, GLib's fatal
-// error: the crash report with 128 plus SIGTRAP.
-enum class Kind { Nothing, Initialization, Crash, AbnormalEnd, Handled, Any, InitializationOrTrap };
+// error: the crash report with 128 plus SIGTRAP. LostConnection: the
+// failure GUI/6021 of a lost X connection.
+enum class Kind {
+  Nothing,
+  Initialization,
+  Crash,
+  AbnormalEnd,
+  Handled,
+  Any,
+  InitializationOrTrap,
+  ExhaustedMemory,
+  LostConnection
+};
 enum class Shown { Box, StandardError, Either, Nothing };
 
 // One whole report of the program's forms. A procedure's name may hold
@@ -65,6 +76,13 @@ bool isWholeReport(const QByteArray& report, Kind kind) {
       return text.startsWith(QLatin1String("Abnormalan")) && crash.match(text).hasMatch();
     case Kind::Handled:
       return handled.match(text).hasMatch();
+    case Kind::ExhaustedMemory:
+      return text.contains(QLatin1String("Error no recuperable 12: Memoria agotada")) &&
+             unrecoverable.match(text).hasMatch();
+    case Kind::LostConnection:
+      return text.startsWith(QLatin1String(
+                 "Error GUI/6021  Out of system resources: The X11 connection broke")) &&
+             handled.match(text).hasMatch();
     case Kind::Any:
       return report == InitializationErrors || crash.match(text).hasMatch() ||
              handled.match(text).hasMatch() || unrecoverable.match(text).hasMatch();
@@ -114,7 +132,23 @@ class TestFailureFaults : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QVERIFY2(!m_server.display().isEmpty(), "Xvfb did not start"); }
+  void initTestCase() {
+    QVERIFY2(!m_server.display().isEmpty(), "Xvfb did not start");
+    // The threads the program's main thread starts up to its window, in a
+    // clean run: the next one is the first after start-up.
+    CrashRun run(LimitsProgram, Tool);
+    const QString trace = run.path("threads.txt");
+    run.environment.insert("QT_QPA_PLATFORM", "");
+    run.environment.insert("DISPLAY", m_server.display());
+    run.environment.insert("PBROJ_TEST_SEAM", "shown");
+    run.wrapper = QStringList{"strace", "-qq", "-e", "trace=clone3", "-o", trace};
+    QVERIFY2(run.run({}, 45000) && run.process().exitCode() == 0, qPrintable(describe(run)));
+    QFile file(trace);
+    QVERIFY2(file.open(QIODevice::ReadOnly), "strace wrote no trace");
+    m_threadsAtStartUp = int(file.readAll().count("clone3("));
+    QVERIFY2(m_threadsAtStartUp > 0, "the trace shows no thread");
+    qInfo("%d threads started up to the main window", m_threadsAtStartUp);
+  }
 
   void endsWithItsReport_data() {
     QTest::addColumn<QString>("program");
@@ -151,6 +185,21 @@ class TestFailureFaults : public QObject {
         << QStringList{"strace", "-qq", "-o", "/dev/null", "--inject=writev:error=EPIPE:when=5"}
         << -1 << qulonglong(0) << ""
         << "" << int(Kind::Initialization) << int(Shown::Box) << 1;
+    // A thread that cannot start (the system refuses the program's first
+    // clone3, the X event reader's, or the first after those of a clean
+    // run's start-up, one started once the main window is shown): reported
+    // where it is asked for, before Qt would wait for it.
+    const auto refuseThread = [](int call) {
+      return QStringList{"strace", "-qq", "-o", "/dev/null",
+                         QStringLiteral("--inject=clone3:error=EAGAIN:when=%1").arg(call)};
+    };
+    QTest::newRow("a thread that cannot start during start-up")
+        << LimitsProgram << "shown" << true << refuseThread(1) << -1 << qulonglong(0) << ""
+        << "" << int(Kind::Initialization) << int(Shown::Box) << 1;
+    QTest::newRow("a thread that cannot start after start-up")
+        << LimitsProgram << "thread" << true << refuseThread(m_threadsAtStartUp + 1) << -1
+        << qulonglong(0) << ""
+        << "" << int(Kind::ExhaustedMemory) << int(Shown::Box) << 1;
     QTest::newRow("an abort under an address-space limit of 123000 KiB")
         << FailingProgram << "abort" << false << none << int(RLIMIT_AS) << 123000 * kib << ""
         << "" << int(Kind::AbnormalEnd) << int(Shown::Box) << 128 + SIGABRT;
@@ -249,6 +298,49 @@ class TestFailureFaults : public QObject {
     qInfo("%s", boxes.isEmpty() ? "no box; standard error" : "boxes shown");
     QVERIFY2(run.leftBehind().isEmpty(), "a process was left behind");
     attribute.reset();
+    QCOMPARE(run.strayFiles(), QStringList());
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {});
+  }
+
+  // The X server killed once the main window is shown: Qt ends the program
+  // with exit(1), and the reporter writes GUI/6021 to Error.txt and standard
+  // error (no box without the display), also when the program itself could
+  // open no file any more: its limit of open files lowered, while it runs,
+  // to its three standard descriptors.
+  void reportsALostConnection_data() {
+    QTest::addColumn<bool>("noDescriptorLeft");
+    QTest::newRow("descriptors to spare") << false;
+    QTest::newRow("no descriptor to spare") << true;
+  }
+
+  void reportsALostConnection() {
+    QFETCH(bool, noDescriptorLeft);
+    XServer server;
+    QVERIFY(!server.display().isEmpty());
+    CrashRun run(LimitsProgram, Tool);
+    QTemporaryDir temporary;
+    run.environment.insert("QT_QPA_PLATFORM", "");
+    run.environment.insert("DISPLAY", server.display());
+    run.environment.insert("PBROJ_TEST_SEAM", "shown");
+    run.environment.insert("PBROJ_TEST_KEEP", "1");
+    run.environment.insert("TMPDIR", temporary.path());
+    run.start({});
+    QVERIFY2(run.waitForOutput("SHOWN"), qPrintable(describe(run)));
+    if (noDescriptorLeft) {
+      // Below every descriptor it holds but the standard ones: not even one
+      // that a thread of Qt's gives back as it ends can be had again.
+      const rlimit standardOnly{3, 3};
+      QVERIFY2(prlimit(run.pid(), RLIMIT_NOFILE, &standardOnly, nullptr) == 0,
+               "the program's limit of open files could not be set");
+    }
+    server.stop();
+    QVERIFY2(run.waitForEnd(45000), qPrintable("did not end within 45 s: " + describe(run)));
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.process().exitCode() == 1, qPrintable(describe(run)));
+    QVERIFY2(isWholeReport(run.report(), Kind::LostConnection), qPrintable(describe(run)));
+    QVERIFY2(run.err().contains(run.report()), qPrintable(describe(run)));
+    QVERIFY2(run.boxes().isEmpty(), qPrintable(describe(run)));
+    QVERIFY2(run.leftBehind().isEmpty(), "a process was left behind");
     QCOMPARE(run.strayFiles(), QStringList());
     QCOMPARE(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {});
   }
@@ -466,6 +558,7 @@ class TestFailureFaults : public QObject {
 
  private:
   XServer m_server;
+  int m_threadsAtStartUp = 0;
 };
 
 QTEST_GUILESS_MAIN(TestFailureFaults)
