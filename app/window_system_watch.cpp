@@ -31,6 +31,9 @@ class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
 }  // namespace
 
 void watchWindowSystem() {
-  static MainWindowDestroyWatch destroyWatch;
-  QCoreApplication::instance()->installNativeEventFilter(&destroyWatch);
+  // Never destroyed: an exit() while the application object still lives
+  // runs the destructors of statics, and the application would be left
+  // holding a filter that is gone.
+  static auto* const destroyWatch = new MainWindowDestroyWatch;
+  QCoreApplication::instance()->installNativeEventFilter(destroyWatch);
 }
