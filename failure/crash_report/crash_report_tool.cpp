@@ -26,6 +26,7 @@
 #ifndef _WIN32
 #include <pwd.h>
 #include <sys/stat.h>
+#include <xcb/xcb.h>
 #endif
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +176,35 @@ void removeRuntimeFolderLeftover() {
   if (!g_madeRuntimeFolder.empty()) rmdir(g_madeRuntimeFolder.c_str());
 }
 
+// A DISPLAY whose screen number names no screen of its X server: the boxes
+// go to the server's default screen instead, the rest of the starting
+// environment as it was. A screen number past the server's screens
+// (":0.1" with one screen) makes libxcb refuse the connection, and Qt ends
+// the tool before a box; one past the largest int (":0.2147483648") is read
+// by libxcb as a negative number, which its check lets through, and Qt's xcb
+// then finds no screen of that number and crashes on a null pointer, as the
+// crashed program did. Checked on a connection of its own, under the
+// tool's wait for the display.
+void useAScreenOfTheDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!display || !*display || (platform && *platform && !std::strstr(platform, "xcb"))) return;
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(display, &screen);
+  const int error = xcb_connection_has_error(connection);
+  const bool noSuchScreen =
+      error == XCB_CONN_CLOSED_INVALID_SCREEN ||
+      (error == 0 && (screen < 0 || screen >= xcb_setup_roots_length(xcb_get_setup(connection))));
+  xcb_disconnect(connection);
+  if (!noSuchScreen) return;
+  // The display without its screen number: its default screen.
+  std::string name(display);
+  const std::size_t colon = name.rfind(':');
+  const std::size_t dot = name.find('.', colon == std::string::npos ? 0 : colon);
+  if (dot != std::string::npos) name.erase(dot);
+  setenv("DISPLAY", name.c_str(), 1);
+}
+
 // Bounds the display's answer to every box (DisplayWaitSeconds) from the
 // box's showing to its first drawing: a display that took the connection
 // may still never answer a drawing, and only a box on the screen may wait
@@ -258,6 +289,7 @@ int runCrashReportTool([[maybe_unused]] int argc, char** argv) {
   // (SIGALRM's default action) rather than holding the report's end, and
   // so does one that never draws a box (DrawingWatch).
   alarm(DisplayWaitSeconds);
+  useAScreenOfTheDisplay();
 #endif
   // The crashed program's fatal warnings are not the tool's: a warning of
   // its own must not end it before the report is out.

@@ -151,6 +151,15 @@ class TestFailureFaults : public QObject {
         << QStringList{"strace", "-qq", "-o", "/dev/null", "--inject=writev:error=EPIPE:when=5"}
         << -1 << qulonglong(0) << ""
         << "" << int(Kind::Initialization) << int(Shown::Box) << 1;
+    // A screen number past the largest int, which libxcb reads as negative
+    // and lets through: Qt's xcb would crash on it, in the program and in
+    // the tool, which is started with the same DISPLAY and shows its box on
+    // the display's default screen.
+    QTest::newRow("DISPLAY naming screen 2147483648")
+        << LimitsProgram << "shown" << true
+        << QStringList{"env", "DISPLAY=" + m_server.display() + ".2147483648"} << -1
+        << qulonglong(0) << ""
+        << "" << int(Kind::Initialization) << int(Shown::Box) << 1;
     QTest::newRow("an abort under an address-space limit of 123000 KiB")
         << FailingProgram << "abort" << false << none << int(RLIMIT_AS) << 123000 * kib << ""
         << "" << int(Kind::AbnormalEnd) << int(Shown::Box) << 128 + SIGABRT;
