@@ -305,12 +305,7 @@ class TestFailureFaults : public QObject {
   void endsWhenAllocationsFail() {
     constexpr int Points = 10;
     const auto prepare = [this](CrashRun& run, QTemporaryDir& temporary) {
-      run.environment.insert("QT_QPA_PLATFORM", "");
-      run.environment.insert("DISPLAY", m_server.display());
-      run.environment.insert("PBROJ_TEST_SEAM", "shown");
-      run.environment.insert("TMPDIR", temporary.path());
-      run.environment.insert("LD_PRELOAD", AllocationFailure);
-      run.environment.insert("PBROJ_TEST_ALLOCATION_PROGRAM", run.path("program"));
+      prepareAllocationFailure(run, temporary);
     };
     unsigned long calls = 0;
     {
@@ -363,6 +358,91 @@ class TestFailureFaults : public QObject {
     }
     qInfo("%d points tried, failing from calls %lu to %lu of a clean run's %lu:", Points,
           calls / (Points + 1), calls * Points / (Points + 1), calls);
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+      qInfo("  %2d x %s", it.value(), qPrintable(it.key()));
+  }
+
+  // One allocation that fails, once, at a point found at run time (the
+  // preload's): each allocation of the window icon's reading in turn (libpng
+  // and Qt, about the 6,200th call of start-up), and the first operator new
+  // of each QObject::connect() of the program's own code in turn. Counted in
+  // a clean run first. A failed operator new is exhausted memory: exit code
+  // 1, its whole report in Error.txt and its boxes. An allocation that Qt or
+  // libpng check themselves may go without a report (the window shown
+  // without its icon, exit 0, nothing written), or end with one whole
+  // report and its box. Either way the end comes in bounded time and nothing
+  // is left behind.
+  void endsWhenOneAllocationFails_data() {
+    QTest::addColumn<QString>("point");
+    QTest::newRow("each allocation of the window icon's reading") << "ICON";
+    QTest::newRow("the first operator new in each connect of the program's") << "CONNECT";
+  }
+
+  void endsWhenOneAllocationFails() {
+    QFETCH(QString, point);
+    QList<unsigned long> counted;  // ICON: start, calls, mask of operator new; CONNECT: connects
+    {
+      CrashRun run(LimitsProgram, Tool);
+      QTemporaryDir temporary;
+      prepareAllocationFailure(run, temporary);
+      const QString countFile = temporary.filePath("count");
+      run.environment.insert("PBROJ_TEST_ALLOCATION_" + point + "_COUNT", countFile);
+      QVERIFY2(run.run({}, 45000), qPrintable(describe(run)));
+      QVERIFY2(run.process().exitCode() == 0 && run.out().contains("SHOWN"),
+               qPrintable(describe(run)));
+      QFile count(countFile);
+      QVERIFY2(count.open(QIODevice::ReadOnly), "the clean run's points were not counted");
+      for (const QByteArray& number : count.readAll().split(' ')) counted << number.toULong();
+      count.remove();
+    }
+    const unsigned long points = counted.value(point == "ICON" ? 1 : 0);
+    QVERIFY2(points > 0 && points <= 64, qPrintable(QStringLiteral("%1 points").arg(points)));
+    QMap<QString, int> outcomes;
+    for (unsigned long at = 1; at <= points; ++at) {
+      const bool byNew = point == "CONNECT" || (counted.value(2) >> (at - 1) & 1) != 0;
+      CrashRun run(LimitsProgram, Tool);
+      QTemporaryDir temporary;
+      prepareAllocationFailure(run, temporary);
+      run.environment.insert("PBROJ_TEST_ALLOCATION_FAILS_IN_" + point, QString::number(at));
+      const QString where = QStringLiteral("%1 %2 of %3 (%4): ")
+                                .arg(point.toLower())
+                                .arg(at)
+                                .arg(points)
+                                .arg(byNew ? "operator new" : "malloc");
+      QVERIFY2(run.run({}, 45000), qPrintable(where + "did not end within 45 s: " + describe(run)));
+      QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+      const int code = run.process().exitCode();
+      const QByteArray report = run.report();
+      const QList<ShownBox> boxes = run.boxes();
+      const bool wentWithout =
+          code == 0 && run.out().contains("SHOWN") && report == "<none>" && boxes.isEmpty();
+      const bool reported = code == 1 && isWholeReport(report, Kind::Any) && !boxes.isEmpty();
+      if (byNew)
+        QVERIFY2(reported && report.contains("Error no recuperable 12"),
+                 qPrintable(where + describe(run)));
+      else
+        QVERIFY2(wentWithout || reported, qPrintable(where + describe(run)));
+      QVERIFY2(run.leftBehind().isEmpty(), qPrintable(where + "a process was left behind"));
+      QCOMPARE(run.strayFiles(), QStringList());
+      QCOMPARE(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {});
+      const QString outcome = wentWithout
+                                  ? QStringLiteral("exit 0, window shown, nothing written")
+                                  : QStringLiteral("exit %1, %2, %3 boxes")
+                                        .arg(code)
+                                        .arg(QString::fromLatin1(report.simplified().left(64)))
+                                        .arg(boxes.size());
+      qInfo("%s%s", qPrintable(where), qPrintable(outcome));
+      const QString kind =
+          !report.contains("Error no recuperable 12")
+              ? outcome
+              : QStringLiteral("exit %1, exhausted memory, %2 boxes").arg(code).arg(boxes.size());
+      outcomes[(byNew ? "operator new: " : "malloc: ") + kind] += 1;
+    }
+    if (point == "ICON")
+      qInfo("the icon's reading: %lu allocations from call %lu of start-up", points,
+            counted.value(0));
+    else
+      qInfo("%lu connects of the program's own code", points);
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
       qInfo("  %2d x %s", it.value(), qPrintable(it.key()));
   }
@@ -474,6 +554,16 @@ class TestFailureFaults : public QObject {
   }
 
  private:
+  // The program on the test's X server under the allocation-failure preload.
+  void prepareAllocationFailure(CrashRun& run, const QTemporaryDir& temporary) {
+    run.environment.insert("QT_QPA_PLATFORM", "");
+    run.environment.insert("DISPLAY", m_server.display());
+    run.environment.insert("PBROJ_TEST_SEAM", "shown");
+    run.environment.insert("TMPDIR", temporary.path());
+    run.environment.insert("LD_PRELOAD", AllocationFailure);
+    run.environment.insert("PBROJ_TEST_ALLOCATION_PROGRAM", run.path("program"));
+  }
+
   XServer m_server;
 };
 
