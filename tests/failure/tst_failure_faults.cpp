@@ -30,6 +30,9 @@ const QString LimitsProgram = QStringLiteral(LIMITS_PBROJ);
 const QString FailingProgram = QStringLiteral(FAILURE_PBROJ);
 const QString Tool = QStringLiteral(FAILURE_CRASH_REPORT);
 const QString AllocationFailure = QStringLiteral(ALLOCATION_FAILURE_PRELOAD);
+// The program under valgrind's memcheck: a memory error ends it with 99.
+const QStringList UnderValgrind{"valgrind", "-q", "--vgdb=no", "--error-exitcode=99",
+                                "--suppressions=" + QStringLiteral(VALGRIND_SUPPRESSIONS)};
 const QByteArray InitializationErrors = "\r\n\r\nInitialization errors\r\n";
 
 // InitializationOrTrap: "Initialization errors" with exit code 1, or, where a
@@ -176,6 +179,16 @@ class TestFailureFaults : public QObject {
     QTest::newRow("a failure in a handler in an append-only folder")
         << FailingProgram << "key" << false << none << -1 << qulonglong(0) << "a"
         << "" << int(Kind::Nothing) << int(Shown::Box) << 1;
+    // Under valgrind (memcheck, with libxcb's padding suppressed), as the
+    // testers ran it: the window shown and closed; an abort still gives its
+    // report and boxes. The tool, reading the crashed image through
+    // /proc/PID/exe, finds valgrind's own there and names no procedure.
+    QTest::newRow("under valgrind")
+        << LimitsProgram << "shown" << true << UnderValgrind << -1 << qulonglong(0) << ""
+        << "" << int(Kind::Nothing) << int(Shown::Nothing) << 0;
+    QTest::newRow("an abort under valgrind")
+        << FailingProgram << "abort" << false << UnderValgrind << -1 << qulonglong(0) << ""
+        << "" << int(Kind::AbnormalEnd) << int(Shown::Box) << 128 + SIGABRT;
     QTest::newRow("XDG_RUNTIME_DIR names a file")
         << LimitsProgram << "shown" << true << none << -1 << qulonglong(0) << ""
         << "file" << int(Kind::Nothing) << int(Shown::Nothing) << 0;
