@@ -1,9 +1,10 @@
 // Real faults from outside, one table: the program (the real pbroj with a
 // test seam, limits_pbroj or failure_pbroj) under a limit of the system, a
 // system call that fails (strace --inject), allocations that fail from
-// some call on (a preload of the test's own), a folder that keeps every name,
-// a runtime folder that is no folder, and an X server killed while the
-// program starts. For each: the program ends within a bound after the
+// some call on or one allocation at a point found at run time (a preload of
+// the test's own), a folder that keeps every name, a runtime folder that is
+// no folder, a DISPLAY naming no screen, valgrind, and an X server killed
+// while the program starts. For each: the program ends within a bound after the
 // fault, Error.txt holds one whole report of the program's forms (or
 // nothing where nothing may be written), a box is shown where one can be
 // (the boxes are the crash-report tool's, a test build that reports them),
