@@ -14,7 +14,9 @@
 // REPORT is the report file's path and WRITE "new" for the run's first
 // report, which replaces the file, or "append". The tool reads the crashed
 // program's image through /proc/PID/exe of that still-living process, which
-// holds even when the executable file has since been replaced or deleted.
+// holds even when the executable file has since been replaced or deleted
+// (and, where that names none of the program's procedures, as under
+// valgrind, through the file mapped lowest in the process).
 // It writes the whole report to the file first, then shows it: a crash's
 // first line in a box, its call lines, and the call lines once more in the
 // protection-fault box. Without a display every box's text goes to standard
@@ -24,6 +26,7 @@
 // without it, by hand, the tool says in a box what it is for.
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <xcb/xcb.h>
@@ -172,6 +175,34 @@ void avoidSessionLeftovers() {
   if (lstat(folder.c_str(), &status) != 0) g_madeRuntimeFolder = folder;
 }
 
+// The file mapped lowest in process `pid`, its executable: under valgrind
+// /proc/PID/exe is valgrind's own image, while the program's lies at the
+// bottom of its maps as everywhere else. Empty when there is none.
+std::string lowestMappedFile(const char* pid) {
+  const int maps = open((std::string("/proc/") + pid + "/maps").c_str(), O_RDONLY | O_CLOEXEC);
+  if (maps < 0) return {};
+  char buffer[4096];
+  const ssize_t got = read(maps, buffer, sizeof buffer - 1);
+  close(maps);
+  if (got <= 0) return {};
+  // The first line: "start-end perms offset device inode path".
+  const std::string_view first(buffer, static_cast<std::size_t>(got));
+  const std::string_view line = first.substr(0, first.find('\n'));
+  const std::size_t path = line.find('/');
+  return path == std::string_view::npos ? std::string() : std::string(line.substr(path));
+}
+
+// The program's procedures of the record on standard input, named from the
+// image of waiting process `pid`: /proc/PID/exe, which holds even when the
+// file has since been replaced, else its lowest mapped file.
+std::vector<CallLine> crashedCalls(const char* pid) {
+  const std::vector<CrashFrame> frames = parseCrashRecord(readStandardInput());
+  std::vector<CallLine> calls = symbolizeCrash(std::string("/proc/") + pid + "/exe", frames);
+  if (!calls.empty()) return calls;
+  const std::string mapped = lowestMappedFile(pid);
+  return mapped.empty() ? calls : symbolizeCrash(mapped, frames);
+}
+
 void removeRuntimeFolderLeftover() {
   if (!g_madeRuntimeFolder.empty()) rmdir(g_madeRuntimeFolder.c_str());
 }
@@ -255,15 +286,12 @@ int runCrashReportTool([[maybe_unused]] int argc, char** argv) {
   const std::string_view kind = argc > 1 ? argv[1] : "";
   bool first = false;
   if (kind == "crash" && argc == 6) {
-    const std::string image = std::string("/proc/") + argv[2] + "/exe";
     g_firstLine = crashFirstLine(std::atoi(argv[3]));
     g_reportFile = argv[4];
     first = std::string_view(argv[5]) == "new";
-    g_callLines = crashCallLines(symbolizeCrash(image, parseCrashRecord(readStandardInput())));
+    g_callLines = crashCallLines(crashedCalls(argv[2]));
   } else if (kind == "exhausted" && argc == 6) {
-    const std::string image = std::string("/proc/") + argv[2] + "/exe";
-    const std::vector<CallLine> calls =
-        symbolizeCrash(image, parseCrashRecord(readStandardInput()));
+    const std::vector<CallLine> calls = crashedCalls(argv[2]);
     g_pieces = unrecoverableReportPieces(calls.empty() ? CallLine{"???", 0} : calls.front(),
                                          ExhaustedMemoryNumber, ExhaustedMemoryDescription);
     g_reportFile = argv[4];

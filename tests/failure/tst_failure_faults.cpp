@@ -65,8 +65,9 @@ bool isWholeReport(const QByteArray& report, Kind kind) {
     case Kind::Crash:
       return text.startsWith(QLatin1String("General Protection Fault.")) &&
              crash.match(text).hasMatch();
-    case Kind::AbnormalEnd:
-      return text.startsWith(QLatin1String("Abnormalan")) && crash.match(text).hasMatch();
+    case Kind::AbnormalEnd:  // an abort's call lines name at least the seam's procedure
+      return text.startsWith(QLatin1String("Abnormalan")) && crash.match(text).hasMatch() &&
+             text.contains(QLatin1String("- Llamado desde "));
     case Kind::Handled:
       return handled.match(text).hasMatch();
     case Kind::Any:
@@ -182,8 +183,8 @@ class TestFailureFaults : public QObject {
         << "" << int(Kind::Nothing) << int(Shown::Box) << 1;
     // Under valgrind (memcheck, with libxcb's padding suppressed), as the
     // testers ran it: the window shown and closed; an abort still gives its
-    // report and boxes. The tool, reading the crashed image through
-    // /proc/PID/exe, finds valgrind's own there and names no procedure.
+    // whole report, its call lines named from the program's image although
+    // /proc/PID/exe is valgrind's own, and its boxes.
     QTest::newRow("under valgrind")
         << LimitsProgram << "shown" << true << UnderValgrind << -1 << qulonglong(0) << ""
         << "" << int(Kind::Nothing) << int(Shown::Nothing) << 0;
