@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <QRegularExpression>
+#include <QVersionNumber>
 #include <QtTest>
 
 #include "crash_run.h"
@@ -105,6 +106,24 @@ std::function<void()> limit(int resource, rlim_t value) {
   };
 }
 
+// Whether valgrind can run this build of the program: valgrind 3.19
+// (Debian 12's) gives up on the DWARF 5 debug information that Clang writes
+// ("unhandled dwarf2 abbrev form code 0x25", then "I can't recover"), so a
+// Clang build goes under a later valgrind only. A missing valgrind counts as
+// able, so that its rows fail.
+bool valgrindReadsThisBuild() {
+#ifdef __clang__
+  QProcess valgrind;
+  valgrind.start(QStringLiteral("valgrind"), {"--version"});
+  valgrind.waitForFinished(10000);
+  const QString version = QString::fromLatin1(valgrind.readAllStandardOutput()).trimmed();
+  const QVersionNumber number = QVersionNumber::fromString(version.mid(version.indexOf('-') + 1));
+  return number.isNull() || number >= QVersionNumber(3, 20);
+#else
+  return true;
+#endif
+}
+
 QString describe(CrashRun& run) {
   return QStringLiteral("exit %1 (%2)\nout: %3\nerr: %4\nreport: %5")
       .arg(run.process().exitCode())
@@ -185,12 +204,16 @@ class TestFailureFaults : public QObject {
     // testers ran it: the window shown and closed; an abort still gives its
     // whole report, its call lines named from the program's image although
     // /proc/PID/exe is valgrind's own, and its boxes.
-    QTest::newRow("under valgrind")
-        << LimitsProgram << "shown" << true << UnderValgrind << -1 << qulonglong(0) << ""
-        << "" << int(Kind::Nothing) << int(Shown::Nothing) << 0;
-    QTest::newRow("an abort under valgrind")
-        << FailingProgram << "abort" << false << UnderValgrind << -1 << qulonglong(0) << ""
-        << "" << int(Kind::AbnormalEnd) << int(Shown::Box) << 128 + SIGABRT;
+    if (valgrindReadsThisBuild()) {
+      QTest::newRow("under valgrind")
+          << LimitsProgram << "shown" << true << UnderValgrind << -1 << qulonglong(0) << ""
+          << "" << int(Kind::Nothing) << int(Shown::Nothing) << 0;
+      QTest::newRow("an abort under valgrind")
+          << FailingProgram << "abort" << false << UnderValgrind << -1 << qulonglong(0) << ""
+          << "" << int(Kind::AbnormalEnd) << int(Shown::Box) << 128 + SIGABRT;
+    } else {
+      qInfo("the rows under valgrind are left out: this valgrind cannot read a Clang build");
+    }
     QTest::newRow("XDG_RUNTIME_DIR names a file")
         << LimitsProgram << "shown" << true << none << -1 << qulonglong(0) << ""
         << "file" << int(Kind::Nothing) << int(Shown::Nothing) << 0;
