@@ -14,7 +14,9 @@
 // REPORT is the report file's path and WRITE "new" for the run's first
 // report, which replaces the file, or "append". The tool reads the crashed
 // program's image through /proc/PID/exe of that still-living process, which
-// holds even when the executable file has since been replaced or deleted.
+// holds even when the executable file has since been replaced or deleted
+// (and, where that names none of the program's procedures, as under
+// valgrind, through the file mapped lowest in the process).
 // It writes the whole report to the file first, then shows it: a crash's
 // first line in a box, its call lines, and the call lines once more in the
 // protection-fault box. Without a display every box's text goes to standard
@@ -24,8 +26,10 @@
 // without it, by hand, the tool says in a box what it is for.
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <xcb/xcb.h>
 #endif
 #include <unistd.h>
 
@@ -33,6 +37,7 @@
 #include <QDir>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,8 +175,65 @@ void avoidSessionLeftovers() {
   if (lstat(folder.c_str(), &status) != 0) g_madeRuntimeFolder = folder;
 }
 
+// The file mapped lowest in process `pid`, its executable: under valgrind
+// /proc/PID/exe is valgrind's own image, while the program's lies at the
+// bottom of its maps as everywhere else. Empty when there is none.
+std::string lowestMappedFile(const char* pid) {
+  const int maps = open((std::string("/proc/") + pid + "/maps").c_str(), O_RDONLY | O_CLOEXEC);
+  if (maps < 0) return {};
+  char buffer[4096];
+  const ssize_t got = read(maps, buffer, sizeof buffer - 1);
+  close(maps);
+  if (got <= 0) return {};
+  // The first line: "start-end perms offset device inode path".
+  const std::string_view first(buffer, static_cast<std::size_t>(got));
+  const std::string_view line = first.substr(0, first.find('\n'));
+  const std::size_t path = line.find('/');
+  return path == std::string_view::npos ? std::string() : std::string(line.substr(path));
+}
+
+// The program's procedures of the record on standard input, named from the
+// image of waiting process `pid`: /proc/PID/exe, which holds even when the
+// file has since been replaced, else its lowest mapped file.
+std::vector<CallLine> crashedCalls(const char* pid) {
+  const std::vector<CrashFrame> frames = parseCrashRecord(readStandardInput());
+  std::vector<CallLine> calls = symbolizeCrash(std::string("/proc/") + pid + "/exe", frames);
+  if (!calls.empty()) return calls;
+  const std::string mapped = lowestMappedFile(pid);
+  return mapped.empty() ? calls : symbolizeCrash(mapped, frames);
+}
+
 void removeRuntimeFolderLeftover() {
   if (!g_madeRuntimeFolder.empty()) rmdir(g_madeRuntimeFolder.c_str());
+}
+
+// A DISPLAY whose screen number names no screen of its X server: the boxes
+// go to the server's default screen instead, the rest of the starting
+// environment as it was. A screen number past the server's screens
+// (":0.1" with one screen) makes libxcb refuse the connection, and Qt ends
+// the tool before a box; one past the largest int (":0.2147483648") is read
+// by libxcb as a negative number, which its check lets through, and Qt's xcb
+// then finds no screen of that number and crashes on a null pointer, as the
+// crashed program did. Checked on a connection of its own, under the
+// tool's wait for the display.
+void useAScreenOfTheDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!display || !*display || (platform && *platform && !std::strstr(platform, "xcb"))) return;
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(display, &screen);
+  const int error = xcb_connection_has_error(connection);
+  const bool noSuchScreen =
+      error == XCB_CONN_CLOSED_INVALID_SCREEN ||
+      (error == 0 && (screen < 0 || screen >= xcb_setup_roots_length(xcb_get_setup(connection))));
+  xcb_disconnect(connection);
+  if (!noSuchScreen) return;
+  // The display without its screen number: its default screen.
+  std::string name(display);
+  const std::size_t colon = name.rfind(':');
+  const std::size_t dot = name.find('.', colon == std::string::npos ? 0 : colon);
+  if (dot != std::string::npos) name.erase(dot);
+  setenv("DISPLAY", name.c_str(), 1);
 }
 
 // Bounds the display's answer to every box (DisplayWaitSeconds) from the
@@ -224,15 +286,12 @@ int runCrashReportTool([[maybe_unused]] int argc, char** argv) {
   const std::string_view kind = argc > 1 ? argv[1] : "";
   bool first = false;
   if (kind == "crash" && argc == 6) {
-    const std::string image = std::string("/proc/") + argv[2] + "/exe";
     g_firstLine = crashFirstLine(std::atoi(argv[3]));
     g_reportFile = argv[4];
     first = std::string_view(argv[5]) == "new";
-    g_callLines = crashCallLines(symbolizeCrash(image, parseCrashRecord(readStandardInput())));
+    g_callLines = crashCallLines(crashedCalls(argv[2]));
   } else if (kind == "exhausted" && argc == 6) {
-    const std::string image = std::string("/proc/") + argv[2] + "/exe";
-    const std::vector<CallLine> calls =
-        symbolizeCrash(image, parseCrashRecord(readStandardInput()));
+    const std::vector<CallLine> calls = crashedCalls(argv[2]);
     g_pieces = unrecoverableReportPieces(calls.empty() ? CallLine{"???", 0} : calls.front(),
                                          ExhaustedMemoryNumber, ExhaustedMemoryDescription);
     g_reportFile = argv[4];
@@ -258,6 +317,7 @@ int runCrashReportTool([[maybe_unused]] int argc, char** argv) {
   // (SIGALRM's default action) rather than holding the report's end, and
   // so does one that never draws a box (DrawingWatch).
   alarm(DisplayWaitSeconds);
+  useAScreenOfTheDisplay();
 #endif
   // The crashed program's fatal warnings are not the tool's: a warning of
   // its own must not end it before the report is out.

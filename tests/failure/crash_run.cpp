@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
 
 CrashRun::CrashRun(const QString& program, const QString& tool) {
   // Others may enter it (a test runs the program as another user).
@@ -98,8 +99,24 @@ QByteArray CrashRun::report() const {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
+namespace {
+
+// Whether process `pid` was started with a file of `folder` as an argument:
+// the program under a wrapper (valgrind) whose image is the wrapper's own.
+bool runsFrom(pid_t pid, const QString& folder) {
+  QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+  if (!commandLine.open(QIODevice::ReadOnly)) return false;
+  const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+  return std::any_of(arguments.cbegin(), arguments.cend(), [&folder](const QByteArray& argument) {
+    return argument.startsWith(folder.toLocal8Bit());
+  });
+}
+
+}  // namespace
+
 QList<pid_t> CrashRun::leftBehind() const {
   const QString folder = QFileInfo(m_dir.path()).canonicalFilePath() + QLatin1Char('/');
+  const QString given = m_dir.path() + QLatin1Char('/');
   QList<pid_t> left;
   const QDeadlineTimer deadline(10000);
   do {
@@ -110,7 +127,7 @@ QList<pid_t> CrashRun::leftBehind() const {
       const pid_t pid = static_cast<pid_t>(entry.toInt(&number));
       if (!number) continue;
       const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-      if (exe.startsWith(folder)) left << pid;
+      if (exe.startsWith(folder) || runsFrom(pid, folder) || runsFrom(pid, given)) left << pid;
     }
     if (left.isEmpty()) break;
     QThread::msleep(20);

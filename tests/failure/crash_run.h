@@ -61,7 +61,8 @@ class CrashRun {
   QList<ShownBox> boxes() const;
   QByteArray report() const;  // Error.txt, "<none>" when there is none
   // The processes still running from the directory's files (the program,
-  // its reporter, the tool) once at most 10 seconds have passed.
+  // its reporter, the tool, also under a wrapper such as valgrind, whose
+  // image is its own) once at most 10 seconds have passed.
   QList<pid_t> leftBehind() const;
   // The directory's entries beside the program, the tool, the runtime
   // folder and Error.txt.

@@ -1,9 +1,10 @@
 // Real faults from outside, one table: the program (the real pbroj with a
 // test seam, limits_pbroj or failure_pbroj) under a limit of the system, a
 // system call that fails (strace --inject), allocations that fail from
-// some call on (a preload of the test's own), a folder that keeps every name,
-// a runtime folder that is no folder, and an X server killed while the
-// program starts. For each: the program ends within a bound after the
+// some call on or one allocation at a point found at run time (a preload of
+// the test's own), a folder that keeps every name, a runtime folder that is
+// no folder, a DISPLAY naming no screen, valgrind, and an X server killed
+// while the program starts. For each: the program ends within a bound after the
 // fault, Error.txt holds one whole report of the program's forms (or
 // nothing where nothing may be written), a box is shown where one can be
 // (the boxes are the crash-report tool's, a test build that reports them),
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <QRegularExpression>
+#include <QVersionNumber>
 #include <QtTest>
 
 #include "crash_run.h"
@@ -30,6 +32,9 @@ const QString LimitsProgram = QStringLiteral(LIMITS_PBROJ);
 const QString FailingProgram = QStringLiteral(FAILURE_PBROJ);
 const QString Tool = QStringLiteral(FAILURE_CRASH_REPORT);
 const QString AllocationFailure = QStringLiteral(ALLOCATION_FAILURE_PRELOAD);
+// The program under valgrind's memcheck: a memory error ends it with 99.
+const QStringList UnderValgrind{"valgrind", "-q", "--vgdb=no", "--error-exitcode=99",
+                                "--suppressions=" + QStringLiteral(VALGRIND_SUPPRESSIONS)};
 const QByteArray InitializationErrors = "\r\n\r\nInitialization errors\r\n";
 
 // InitializationOrTrap: "Initialization errors" with exit code 1, or, where a
@@ -72,8 +77,9 @@ bool isWholeReport(const QByteArray& report, Kind kind) {
     case Kind::Crash:
       return text.startsWith(QLatin1String("General Protection Fault.")) &&
              crash.match(text).hasMatch();
-    case Kind::AbnormalEnd:
-      return text.startsWith(QLatin1String("Abnormalan")) && crash.match(text).hasMatch();
+    case Kind::AbnormalEnd:  // an abort's call lines name at least the seam's procedure
+      return text.startsWith(QLatin1String("Abnormalan")) && crash.match(text).hasMatch() &&
+             text.contains(QLatin1String("- Llamado desde "));
     case Kind::Handled:
       return handled.match(text).hasMatch();
     case Kind::ExhaustedMemory:
@@ -116,6 +122,24 @@ std::function<void()> limit(int resource, rlim_t value) {
     const rlimit both{value, value};
     setrlimit(resource, &both);
   };
+}
+
+// Whether valgrind can run this build of the program: valgrind 3.19
+// (Debian 12's) gives up on the DWARF 5 debug information that Clang writes
+// ("unhandled dwarf2 abbrev form code 0x25", then "I can't recover"), so a
+// Clang build goes under a later valgrind only. A missing valgrind counts as
+// able, so that its rows fail.
+bool valgrindReadsThisBuild() {
+#ifdef __clang__
+  QProcess valgrind;
+  valgrind.start(QStringLiteral("valgrind"), {"--version"});
+  valgrind.waitForFinished(10000);
+  const QString version = QString::fromLatin1(valgrind.readAllStandardOutput()).trimmed();
+  const QVersionNumber number = QVersionNumber::fromString(version.mid(version.indexOf('-') + 1));
+  return number.isNull() || number >= QVersionNumber(3, 20);
+#else
+  return true;
+#endif
 }
 
 QString describe(CrashRun& run) {
@@ -200,6 +224,15 @@ class TestFailureFaults : public QObject {
         << LimitsProgram << "thread" << true << refuseThread(m_threadsAtStartUp + 1) << -1
         << qulonglong(0) << ""
         << "" << int(Kind::ExhaustedMemory) << int(Shown::Box) << 1;
+    // A screen number past the largest int, which libxcb reads as negative
+    // and lets through: Qt's xcb would crash on it, in the program and in
+    // the tool, which is started with the same DISPLAY and shows its box on
+    // the display's default screen.
+    QTest::newRow("DISPLAY naming screen 2147483648")
+        << LimitsProgram << "shown" << true
+        << QStringList{"env", "DISPLAY=" + m_server.display() + ".2147483648"} << -1
+        << qulonglong(0) << ""
+        << "" << int(Kind::Initialization) << int(Shown::Box) << 1;
     QTest::newRow("an abort under an address-space limit of 123000 KiB")
         << FailingProgram << "abort" << false << none << int(RLIMIT_AS) << 123000 * kib << ""
         << "" << int(Kind::AbnormalEnd) << int(Shown::Box) << 128 + SIGABRT;
@@ -216,6 +249,20 @@ class TestFailureFaults : public QObject {
     QTest::newRow("a failure in a handler in an append-only folder")
         << FailingProgram << "key" << false << none << -1 << qulonglong(0) << "a"
         << "" << int(Kind::Nothing) << int(Shown::Box) << 1;
+    // Under valgrind (memcheck, with libxcb's padding suppressed), as the
+    // testers ran it: the window shown and closed; an abort still gives its
+    // whole report, its call lines named from the program's image although
+    // /proc/PID/exe is valgrind's own, and its boxes.
+    if (valgrindReadsThisBuild()) {
+      QTest::newRow("under valgrind")
+          << LimitsProgram << "shown" << true << UnderValgrind << -1 << qulonglong(0) << ""
+          << "" << int(Kind::Nothing) << int(Shown::Nothing) << 0;
+      QTest::newRow("an abort under valgrind")
+          << FailingProgram << "abort" << false << UnderValgrind << -1 << qulonglong(0) << ""
+          << "" << int(Kind::AbnormalEnd) << int(Shown::Box) << 128 + SIGABRT;
+    } else {
+      qInfo("the rows under valgrind are left out: this valgrind cannot read a Clang build");
+    }
     QTest::newRow("XDG_RUNTIME_DIR names a file")
         << LimitsProgram << "shown" << true << none << -1 << qulonglong(0) << ""
         << "file" << int(Kind::Nothing) << int(Shown::Nothing) << 0;
@@ -388,12 +435,7 @@ class TestFailureFaults : public QObject {
   void endsWhenAllocationsFail() {
     constexpr int Points = 10;
     const auto prepare = [this](CrashRun& run, QTemporaryDir& temporary) {
-      run.environment.insert("QT_QPA_PLATFORM", "");
-      run.environment.insert("DISPLAY", m_server.display());
-      run.environment.insert("PBROJ_TEST_SEAM", "shown");
-      run.environment.insert("TMPDIR", temporary.path());
-      run.environment.insert("LD_PRELOAD", AllocationFailure);
-      run.environment.insert("PBROJ_TEST_ALLOCATION_PROGRAM", run.path("program"));
+      prepareAllocationFailure(run, temporary);
     };
     unsigned long calls = 0;
     {
@@ -446,6 +488,91 @@ class TestFailureFaults : public QObject {
     }
     qInfo("%d points tried, failing from calls %lu to %lu of a clean run's %lu:", Points,
           calls / (Points + 1), calls * Points / (Points + 1), calls);
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+      qInfo("  %2d x %s", it.value(), qPrintable(it.key()));
+  }
+
+  // One allocation that fails, once, at a point found at run time (the
+  // preload's): each allocation of the window icon's reading in turn (libpng
+  // and Qt, about the 6,200th call of start-up), and the first operator new
+  // of each QObject::connect() of the program's own code in turn. Counted in
+  // a clean run first. A failed operator new is exhausted memory: exit code
+  // 1, its whole report in Error.txt and its boxes. An allocation that Qt or
+  // libpng check themselves may go without a report (the window shown
+  // without its icon, exit 0, nothing written), or end with one whole
+  // report and its box. Either way the end comes in bounded time and nothing
+  // is left behind.
+  void endsWhenOneAllocationFails_data() {
+    QTest::addColumn<QString>("point");
+    QTest::newRow("each allocation of the window icon's reading") << "ICON";
+    QTest::newRow("the first operator new in each connect of the program's") << "CONNECT";
+  }
+
+  void endsWhenOneAllocationFails() {
+    QFETCH(QString, point);
+    QList<unsigned long> counted;  // ICON: start, calls, mask of operator new; CONNECT: connects
+    {
+      CrashRun run(LimitsProgram, Tool);
+      QTemporaryDir temporary;
+      prepareAllocationFailure(run, temporary);
+      const QString countFile = temporary.filePath("count");
+      run.environment.insert("PBROJ_TEST_ALLOCATION_" + point + "_COUNT", countFile);
+      QVERIFY2(run.run({}, 45000), qPrintable(describe(run)));
+      QVERIFY2(run.process().exitCode() == 0 && run.out().contains("SHOWN"),
+               qPrintable(describe(run)));
+      QFile count(countFile);
+      QVERIFY2(count.open(QIODevice::ReadOnly), "the clean run's points were not counted");
+      for (const QByteArray& number : count.readAll().split(' ')) counted << number.toULong();
+      count.remove();
+    }
+    const unsigned long points = counted.value(point == "ICON" ? 1 : 0);
+    QVERIFY2(points > 0 && points <= 64, qPrintable(QStringLiteral("%1 points").arg(points)));
+    QMap<QString, int> outcomes;
+    for (unsigned long at = 1; at <= points; ++at) {
+      const bool byNew = point == "CONNECT" || (counted.value(2) >> (at - 1) & 1) != 0;
+      CrashRun run(LimitsProgram, Tool);
+      QTemporaryDir temporary;
+      prepareAllocationFailure(run, temporary);
+      run.environment.insert("PBROJ_TEST_ALLOCATION_FAILS_IN_" + point, QString::number(at));
+      const QString where = QStringLiteral("%1 %2 of %3 (%4): ")
+                                .arg(point.toLower())
+                                .arg(at)
+                                .arg(points)
+                                .arg(byNew ? "operator new" : "malloc");
+      QVERIFY2(run.run({}, 45000), qPrintable(where + "did not end within 45 s: " + describe(run)));
+      QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+      const int code = run.process().exitCode();
+      const QByteArray report = run.report();
+      const QList<ShownBox> boxes = run.boxes();
+      const bool wentWithout =
+          code == 0 && run.out().contains("SHOWN") && report == "<none>" && boxes.isEmpty();
+      const bool reported = code == 1 && isWholeReport(report, Kind::Any) && !boxes.isEmpty();
+      if (byNew)
+        QVERIFY2(reported && report.contains("Error no recuperable 12"),
+                 qPrintable(where + describe(run)));
+      else
+        QVERIFY2(wentWithout || reported, qPrintable(where + describe(run)));
+      QVERIFY2(run.leftBehind().isEmpty(), qPrintable(where + "a process was left behind"));
+      QCOMPARE(run.strayFiles(), QStringList());
+      QCOMPARE(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {});
+      const QString outcome = wentWithout
+                                  ? QStringLiteral("exit 0, window shown, nothing written")
+                                  : QStringLiteral("exit %1, %2, %3 boxes")
+                                        .arg(code)
+                                        .arg(QString::fromLatin1(report.simplified().left(64)))
+                                        .arg(boxes.size());
+      qInfo("%s%s", qPrintable(where), qPrintable(outcome));
+      const QString kind =
+          !report.contains("Error no recuperable 12")
+              ? outcome
+              : QStringLiteral("exit %1, exhausted memory, %2 boxes").arg(code).arg(boxes.size());
+      outcomes[(byNew ? "operator new: " : "malloc: ") + kind] += 1;
+    }
+    if (point == "ICON")
+      qInfo("the icon's reading: %lu allocations from call %lu of start-up", points,
+            counted.value(0));
+    else
+      qInfo("%lu connects of the program's own code", points);
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
       qInfo("  %2d x %s", it.value(), qPrintable(it.key()));
   }
@@ -557,6 +684,16 @@ class TestFailureFaults : public QObject {
   }
 
  private:
+  // The program on the test's X server under the allocation-failure preload.
+  void prepareAllocationFailure(CrashRun& run, const QTemporaryDir& temporary) {
+    run.environment.insert("QT_QPA_PLATFORM", "");
+    run.environment.insert("DISPLAY", m_server.display());
+    run.environment.insert("PBROJ_TEST_SEAM", "shown");
+    run.environment.insert("TMPDIR", temporary.path());
+    run.environment.insert("LD_PRELOAD", AllocationFailure);
+    run.environment.insert("PBROJ_TEST_ALLOCATION_PROGRAM", run.path("program"));
+  }
+
   XServer m_server;
   int m_threadsAtStartUp = 0;
 };
