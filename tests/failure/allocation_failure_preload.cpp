@@ -4,8 +4,11 @@
 // forked from it nor the crash-report tool it runs) is counted, and from the
 // PBROJ_TEST_ALLOCATION_FAILS_FROM-th on each fails with ENOMEM; operator new
 // allocates through malloc() and so fails as well, with std::bad_alloc.
-// Unset or 0, nothing fails. PBROJ_TEST_ALLOCATION_COUNT names a file that
-// gets the number of calls made when the process ends through exit().
+// Unset or 0, nothing fails. From the first failure on, the process's own
+// anonymous mappings are refused with ENOMEM too, as where the system has no
+// memory left to give (the C library's malloc maps through its own internal
+// call, which is not interposed). PBROJ_TEST_ALLOCATION_COUNT names a file
+// that gets the number of calls made when the process ends through exit().
 //
 // One failed allocation at a point found at run time, the same with every
 // build of the program, since only Qt and libpng allocate there:
@@ -28,6 +31,8 @@
 #include <fcntl.h>
 #include <link.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QObject>
@@ -52,6 +57,8 @@ std::atomic<unsigned long> g_calls{0};
 unsigned long g_failsFrom = 0;
 pid_t g_process = 0;  // the process that counts; 0: none
 const char* g_countFile = nullptr;
+// Set once allocations fail from PBROJ_TEST_ALLOCATION_FAILS_FROM on.
+std::atomic<bool> g_exhausted{false};
 
 // The icon's reading: its thread, its start and its own calls.
 std::atomic<bool> g_inIcon{false};
@@ -90,8 +97,9 @@ bool failsInConnect() {
 bool fails() {
   if (g_process == 0) return false;
   const unsigned long call = g_calls.fetch_add(1, std::memory_order_relaxed) + 1;
-  const bool failing = failsInIcon() || failsInConnect() ||
-                       (g_failsFrom != 0 && call >= g_failsFrom && getpid() == g_process);
+  const bool exhausted = g_failsFrom != 0 && call >= g_failsFrom && getpid() == g_process;
+  if (exhausted) g_exhausted.store(true, std::memory_order_release);
+  const bool failing = failsInIcon() || failsInConnect() || exhausted;
   if (failing) errno = ENOMEM;
   return failing;
 }
@@ -215,6 +223,22 @@ void* calloc(std::size_t count, std::size_t size) noexcept {
 
 void* realloc(void* block, std::size_t size) noexcept {
   return fails() ? nullptr : __libc_realloc(block, size);
+}
+
+void* mmap(void* address, std::size_t length, int protection, int flags, int file,
+           off_t offset) noexcept {
+  if ((flags & MAP_ANONYMOUS) && g_exhausted.load(std::memory_order_acquire) &&
+      getpid() == g_process) {
+    errno = ENOMEM;
+    return MAP_FAILED;
+  }
+  return reinterpret_cast<void*>(
+      syscall(SYS_mmap, address, length, protection, flags, file, offset));
+}
+
+void* mmap64(void* address, std::size_t length, int protection, int flags, int file,
+             off_t offset) noexcept {
+  return mmap(address, length, protection, flags, file, offset);
 }
 
 // libpng's entry and exit of a reading.
