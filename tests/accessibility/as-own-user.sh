@@ -67,8 +67,17 @@ runuser -u "$user" -- env -i PATH="$PATH" HOME="$home" LANG="${LANG:-C.UTF-8}" \
   XDG_CACHE_HOME="$home/cache" TMPDIR="$home" "${arguments[@]}"
 code=$?
 # The command ends every process it starts, by its PID: one left running
-# is a fault (an ended one that its parent has not collected is not).
-left=$(ps -u "$user" -o pid=,stat=,args= | awk '$2 !~ /^Z/')
+# is a fault (an ended one that its parent has not collected is not). One
+# that was told to end may still be ending: dbus-run-session ends its bus
+# with SIGTERM and returns without waiting for it. So the check looks again
+# every 0.1 s, for 5 s at most, until nothing of the user runs.
+still_running() { ps -u "$user" -o pid=,stat=,args= | awk '$2 !~ /^Z/'; }
+left=$(still_running)
+for _ in $(seq 50); do
+  [ -z "$left" ] && break
+  sleep 0.1
+  left=$(still_running)
+done
 if [ -n "$left" ]; then
   echo "as-own-user: processes left running:" >&2
   echo "$left" >&2

@@ -135,15 +135,32 @@ def orca_major_version():
     return int(found.group(1)) if found else None
 
 
+def listens_to_descriptions():
+    """True once a tool on the accessibility bus (here Orca) has asked its
+    registry for changes of objects' descriptions, which tell the rows."""
+    return any("description" in event.lower() for _, event in sr.registered_events())
+
+
 def start_orca(home, spoken, seconds=30):
-    """Starts Orca; returns its process once it has said that it is on."""
+    """Starts Orca; returns its process once it has said that it is on and
+    listens to the programs' events.
+
+    Orca 48 speaks the active window and its focus as it starts, before it
+    asks for the programs' events: a key typed then is echoed, but what the
+    program says of it (a description's change) reaches nobody.
+    """
     if not sr.check(os.access(ORCA, os.X_OK), ORCA + " is there"):
         return None
     mark = spoken.mark()
     orca = sr.start([ORCA, "--debug-file=" + os.path.join(home, "orca-debug.log")],
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     on = spoken.wait_for(lambda line: line == "Screen reader on.", mark, seconds)
-    return orca if sr.check(on is not None, "Orca runs and says so") else None
+    if not sr.check(on is not None, "Orca runs and says so"):
+        return None
+    listening = sr.pump_until(listens_to_descriptions, seconds)
+    events = sr.registered_events()
+    return orca if sr.check(listening, "Orca listens to the programs' events (%d asked for%s)"
+                            % (len(events), "" if listening else ": %s" % events)) else None
 
 
 def end(process, seconds=5):

@@ -41,8 +41,8 @@ def start(arguments, **options):
     return process
 
 
-def registry_pid():
-    """The PID of the accessibility bus's registry; None while there is none."""
+def accessibility_bus():
+    """A connection of our own to the accessibility bus; None while there is none."""
     try:
         session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         # A bus that is not running is not started to be asked.
@@ -50,12 +50,45 @@ def registry_pid():
                                "GetAddress", None, Gio.DBusCallFlags.NO_AUTO_START)[0]
         flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
                  | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-        bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
-        return session_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                            "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                            GLib.Variant("(s)", ("org.a11y.atspi.Registry",)))[0]
+        return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
     except GLib.GError:
         return None
+
+
+def process_on(bus, name):
+    """The PID of the process that owns `name` on `bus`; None when nobody does.
+    The bus's own name, org.freedesktop.DBus, gives the bus daemon's."""
+    try:
+        return session_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                            GLib.Variant("(s)", (name,)))[0]
+    except GLib.GError:
+        return None
+
+
+def registry_pid():
+    """The PID of the accessibility bus's registry; None while there is none."""
+    bus = accessibility_bus()
+    return process_on(bus, "org.a11y.atspi.Registry") if bus else None
+
+
+def ended(pid):
+    """True once process `pid`, which need not be ours, has ended."""
+    try:
+        with open("/proc/%d/stat" % pid) as file:
+            return file.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def end_by_pid(pid, seconds=5):
+    """Ends process `pid`, which need not be ours, and waits until it has
+    ended; False if it is still there after `seconds`."""
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except OSError:
+        return True
+    return pump_until(lambda: ended(pid), seconds)
 
 
 def end_registry():
@@ -65,13 +98,18 @@ def end_registry():
         return
     # A stopped one goes on first, so that it can end.
     os.kill(pid, signal.SIGCONT)
-    os.kill(pid, signal.SIGTERM)
     # Its parent, the bus, collects it.
-    pump_until(lambda: not os.path.exists("/proc/%d" % pid) or
-               open("/proc/%d/stat" % pid).read().split()[2] == "Z", 5)
+    end_by_pid(pid)
 
 
 def end_all():
+    # The accessibility bus's daemon is the launcher's child, which the
+    # launcher leaves to end by itself when it ends: it is ended here by its
+    # PID, last, and waited for.
+    bus = accessibility_bus()
+    daemon = process_on(bus, "org.freedesktop.DBus") if bus else None
+    if bus is not None:
+        bus.close_sync(None)
     end_registry()
     for process in reversed(started):
         if process.poll() is None:
@@ -81,6 +119,8 @@ def end_all():
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait(5)
+    if daemon is not None and not end_by_pid(daemon):
+        check(False, "the accessibility bus's daemon (%d) ends" % daemon)
 
 
 def pump_until(condition, seconds):
@@ -139,6 +179,21 @@ def hear(event):
     except Exception:  # the object is gone
         role = name = None
     events.append((event.type, role, name, event.detail1, event.source))
+
+
+def registered_events():
+    """The events that assistive tools listen to, as the bus's registry
+    lists them: (bus name, event) pairs; empty while there is no registry."""
+    bus = accessibility_bus()
+    if bus is None:
+        return []
+    try:
+        return session_call(bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                            "org.a11y.atspi.Registry", "GetRegisteredEvents", None)[0]
+    except GLib.GError:
+        return []
+    finally:
+        bus.close_sync(None)
 
 
 def listen():

@@ -190,6 +190,24 @@ def first_box_spoken(what, text, mark):
     print("figure: %s: the first box spoken %.2f s after it appeared" % (what, delay), flush=True)
 
 
+def is_button_ok(line):
+    # "OK button." (Orca 48) or "OK push button." (Orca 43).
+    return line.startswith("OK ") and line.rstrip(".").endswith("button")
+
+
+def confirm_box(mark):
+    """Confirms the box that Orca has been reading since `mark` with Enter,
+    as a user does who has heard it: once Orca has said its OK button, the
+    last thing it says of a box (the window and its text come first), or 2 s
+    after `mark` where it says no button (Orca 48 at times hears the button's
+    focus before the box's window and drops it), which is ample for the rest
+    of the box. Returns the mark of what follows the key."""
+    spoken.wait_for(is_button_ok, mark, 2)
+    mark = spoken.mark()
+    keys("Return")()
+    return mark
+
+
 def escaped_failure(failure_pbroj, crash_report, home):
     """A failure that escapes a key handler: its report box is read at once."""
     mark = spoken.mark()
@@ -197,7 +215,7 @@ def escaped_failure(failure_pbroj, crash_report, home):
                        env=dict(os.environ, PBROJ_TEST_FAIL="key", PBROJ_TEST_KEEP_BOXES="1"),
                        stdout=subprocess.DEVNULL)
     first_box_spoken("an escaped failure", "Excepcion no controlada", mark)
-    keys("Return")()
+    confirm_box(mark)
     try:
         program.wait(WAIT)
     except subprocess.TimeoutExpired:
@@ -214,12 +232,15 @@ def exhausted_memory(failure_pbroj, crash_report, home):
                        env=dict(os.environ, PBROJ_TEST_FAIL="memory"),
                        stdout=subprocess.DEVNULL)
     first_box_spoken("exhausted memory", None, mark)
-    # The pieces' boxes, each confirmed with Enter, until the program ends.
+    # The pieces' boxes, each confirmed once heard, until the program ends.
+    box = mark
     for _ in range(20):
         if program.poll() is not None or window_origin("Error") is None:
             break
-        keys("Return")()
-        spoken.wait_for(lambda line: line.startswith("alert Error"), spoken.mark(), 2)
+        box = confirm_box(box)
+        # The next box, or the program's end after the last one.
+        sr.pump_until(lambda: program.poll() is not None or spoken.wait_for(
+            lambda line: line.startswith("alert Error"), box, 0) is not None, WAIT)
     try:
         program.wait(WAIT)
     except subprocess.TimeoutExpired:
@@ -235,12 +256,12 @@ def crash(pbroj):
     mark = spoken.mark()
     os.kill(pbroj.pid, signal.SIGSEGV)
     first_box_spoken("a crash", "General Protection Fault.", mark)
-    # The two boxes after it, each confirmed with Enter.
+    # The two boxes after it, each confirmed once heard.
     for text in ("General Protection Fault.", "Llamado desde", "Error de Protecci"):
         line = spoken.wait_for(lambda line: text in line, mark, WAIT)
-        sr.check(line is not None, "the crash's box with %r is spoken" % text)
-        mark = spoken.mark()
-        keys("Return")()
+        sr.check(line is not None, "the crash's box with %r is spoken: %s"
+                 % (text, spoken.since(mark)))
+        mark = confirm_box(mark)
     try:
         pbroj.wait(WAIT)
     except subprocess.TimeoutExpired:
