@@ -17,13 +17,7 @@
 QByteArray chosenPlatform(const QByteArray& qpaPlatform, const QByteArray& waylandDisplay,
                           const QByteArray& display);
 
-// Whether `display`, a value of DISPLAY, names a screen number that no X
-// server has: one that libxcb reads as negative (past the largest int),
-// which it lets through, and on which Qt's xcb crashes.
-bool namesNoScreen(const QByteArray& display);
-
 // Applies chosenPlatform() to this process's environment: sets
 // QT_QPA_PLATFORM where it chooses one. Call before the application object
-// is built. Where X is to be used and DISPLAY names no screen, ends the
-// run with "Initialization errors" (endWithInitializationErrors()).
+// is built.
 void choosePlatform();

@@ -62,6 +62,7 @@ void noteStartUp(StartUp stage) {
 #else
   switch (stage) {
     case StartUp::Begins:
+      checkDisplayScreen();
       armStartupWatchdog();
       break;
     case StartUp::QtThreadsStarted:

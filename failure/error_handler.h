@@ -43,7 +43,8 @@ void installDefaultErrorHandler();
 
 // How far start-up has come, which decides how a failure is reported.
 enum class StartUp {
-  Begins,            // before the application object: the start-up watchdog is armed
+  Begins,            // the platform chosen, before the application object: DISPLAY is
+                     // checked and the start-up watchdog armed
   QtThreadsStarted,  // the application object is set up and Qt's threads started
   MainWindowShown,   // an exit without a report is no start-up failure from now on
   Over,              // the main window's first drawing is flushed: the watchdog ends
