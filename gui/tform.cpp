@@ -36,8 +36,9 @@ QImage pngResource(const QString& path) {
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data.constData(), static_cast<size_t>(data.size())))
     return {};
-  // Qt's ARGB32 is, byte by byte in memory, libpng's BGRA.
-  png.format = PNG_FORMAT_BGRA;
+  // Qt's ARGB32 is one 32-bit word a pixel: byte by byte in memory, libpng's
+  // BGRA where the low byte comes first, its ARGB where the high one does.
+  png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
   QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
   if (image.isNull() ||
       !png_image_finish_read(&png, nullptr, image.bits(),

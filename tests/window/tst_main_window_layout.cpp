@@ -76,6 +76,11 @@ void TestMainWindowLayout::windowItself() {
   QCOMPARE(m_window->size(), QSize(544, 276));
   QVERIFY(!m_window->windowIcon().isNull());
   QCOMPARE(m_window->windowIcon().availableSizes().value(0), QSize(32, 32));
+  // The icon as Qt's own reader decodes the resource, pixel for pixel (both
+  // through a pixmap, which keeps its pixels premultiplied).
+  const QImage read = QImage(QStringLiteral(":/icons/QEL1.png"));
+  QCOMPARE(m_window->windowIcon().pixmap(QSize(32, 32)).toImage(),
+           QPixmap::fromImage(read).toImage());
   QCOMPARE(m_window->minimumSize(), QSize(0, 0));
   // Nothing on the status bar and no label takes the focus.
   QCOMPARE(m_window->StatusBar->focusPolicy(), Qt::NoFocus);
