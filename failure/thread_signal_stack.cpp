@@ -27,8 +27,12 @@ class SignalStack {
   SignalStack() {
     stack_t current{};
     if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    // Shared rather than private: a private writable mapping counts against
+    // the limit of data, and a thread started right at that limit would go
+    // without the stack its crash needs (GLib's logging of a failed
+    // allocation recurses until its thread's stack runs out).
     void* memory = mmap(nullptr, SignalStackSize, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+                        MAP_SHARED | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (memory == MAP_FAILED) return;
     stack_t stack{};
     stack.ss_sp = memory;
