@@ -185,6 +185,12 @@ _Unwind_Reason_Code ignoreFrame(_Unwind_Context*, void*) { return _URC_NO_REASON
 
 }  // namespace
 
+bool isCrashSignal(int signal) noexcept {
+  for (int crash : CrashSignals)
+    if (signal == crash) return true;
+  return false;
+}
+
 std::size_t crashRecordOf(const RawStack& stack, char* out, std::size_t capacity) noexcept {
   CrashFrame frames[MaxFrames];
   std::size_t count = 0;
@@ -205,6 +211,11 @@ void installCrashHandler() {
   _Unwind_Backtrace(&ignoreFrame, nullptr);
 
   installThreadSignalStack();
+  // A write to a connection whose other end has gone (the X server's) then
+  // fails with EPIPE, which libxcb and Xlib take for the connection's loss,
+  // and does not end the process unreported. The crash-report tool gets the
+  // default action back.
+  signal(SIGPIPE, SIG_IGN);
   g_previousTerminate = std::set_terminate(&onTerminate);
 
   struct sigaction action = {};

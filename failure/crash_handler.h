@@ -21,8 +21,12 @@ inline constexpr std::string_view CrashReportToolName = "pbroj-crash-report";
 
 // Installs the handler for SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, SIGTRAP
 // and SIGSYS, and an alternate signal stack for this thread and every later
-// one. Needs startReporter() first. Called once at start-up.
+// one, and ignores SIGPIPE. Needs startReporter() first. Called once at
+// start-up.
 void installCrashHandler();
+
+// Whether `signal` is one of those.
+bool isCrashSignal(int signal) noexcept;
 
 // The crash record (crash_record.h) of the return addresses on `stack` that
 // lie in the executable, in `out` (at most `capacity` bytes); its length.

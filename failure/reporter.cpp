@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -261,6 +262,71 @@ bool reportLostConnection(std::size_t length, bool first) {
   return true;
 }
 
+// The exit information of a pidfd (Linux 6.15 and later): the exit code, in
+// the form waitpid() gives it, kept once the process's parent has waited for
+// it.
+struct PidfdInfo {
+  std::uint64_t mask;
+  std::uint64_t cgroupId;
+  std::uint32_t ids[11];
+  std::int32_t exitCode;
+};
+static_assert(sizeof(PidfdInfo) == 64);
+constexpr std::uint64_t PidfdInfoExit = 1 << 3;
+constexpr unsigned long PidfdGetInfo = _IOWR(0xFF, 11, PidfdInfo);
+
+// How the program's process ended, in the form waitpid() gives it, as a
+// process that is not its parent can learn it: from the program's
+// /proc/PID/stat (`statFile`, opened while it ran) while the process is
+// there, that is until its parent has waited for it; after that from its
+// pidfd, on a kernel that keeps the exit information. -1 when neither
+// tells.
+int programEndStatus(int statFile, int pidfd) {
+  char text[1024];
+  const ssize_t size = statFile < 0 ? -1 : pread(statFile, text, sizeof text - 1, 0);
+  if (size > 0) {
+    text[size] = '\0';
+    // The exit code is field 52; the fields after the name, which may hold
+    // spaces and parentheses, begin at field 3.
+    const char* field = std::strrchr(text, ')');
+    for (int number = 2; field && number < 52; ++field) {
+      if (*field == '\0') return -1;  // a kernel that does not show it
+      if (*field == ' ') ++number;
+    }
+    int status = 0;
+    for (; field && *field >= '0' && *field <= '9'; ++field) status = status * 10 + (*field - '0');
+    return status;
+  }
+  // The information is kept once the parent has waited, which it does at
+  // once as a rule: a bounded wait of a second.
+  for (int tries = 0; pidfd >= 0 && tries < 200; ++tries) {
+    PidfdInfo info{};
+    info.mask = PidfdInfoExit;
+    if (ioctl(pidfd, PidfdGetInfo, &info) != 0) break;  // an older kernel
+    if (info.mask & PidfdInfoExit) return info.exitCode;
+    poll(nullptr, 0, 5);
+  }
+  return -1;
+}
+
+// The program's end of the socket has been closed with no report handed
+// over and without main() returning: the program's process was ended by a
+// signal that no handler saw (the kernel gives a fault the default action
+// when its signal is blocked, or when no stack is left to run the handler
+// on), or by SIGKILL, or by _exit(). A crash signal is reported as the
+// crash handler would have: "Initialization errors" before the main window
+// has been shown, the crash report after, without call lines.
+void reportUnhandledEnd(int statFile, int pidfd) {
+  const int status = programEndStatus(statFile, pidfd);
+  const int signal = status & 0x7f;
+  if (status < 0 || signal == 0 || !isCrashSignal(signal)) return;
+  const bool first = g_page->reportWritten == 0;
+  if (g_page->mainWindowShown.load() != 0)
+    reportThroughTool(false, signal, nullptr, 0, first, -1);
+  else
+    reportThroughTool(true, 0, nullptr, 0, first, -1);
+}
+
 // The reporter's process: serves the program's requests until its end of
 // the socket is closed.
 [[noreturn]] void runReporter(int channel) {
@@ -268,11 +334,21 @@ bool reportLostConnection(std::size_t length, bool first) {
   // A tool that ends before it has read its record must not end the
   // reporter; the tool itself gets the default action back.
   signal(SIGPIPE, SIG_IGN);
+  // How the program ends can be learnt only while its process is there, or
+  // through a pidfd held from before.
+  char statPath[48] = "/proc/";
+  std::strcat(statPath, g_programId);
+  std::strcat(statPath, "/stat");
+  const int statFile = open(statPath, O_RDONLY | O_CLOEXEC);
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, g_program, 0));
   for (;;) {
     char request = 0;
     const ssize_t got = read(channel, &request, 1);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) _exit(0);  // the program has ended
+    if (got <= 0) {  // the program has ended
+      if (got == 0 && g_page->ended.load() == 0) reportUnhandledEnd(statFile, pidfd);
+      _exit(0);
+    }
     const bool first = g_page->reportWritten == 0;
     ToolEnd end = ToolEnd::Finished;
     if (request == CrashRequest) {
@@ -420,6 +496,10 @@ void startReporter() {
 void noteMainWindowShown() noexcept {
   if (!g_mainWindowShown.exchange(true)) std::atexit(&onExitAfterShown);
   if (g_page) g_page->mainWindowShown = 1;
+}
+
+void noteReportWritten() noexcept {
+  if (g_page) g_page->reportWritten = 1;
 }
 
 int endRun(int exitCode) noexcept {

@@ -12,6 +12,14 @@
 // whole report to the report file and shows its boxes, and answers once
 // the tool has ended. The failing process then ends with its exit code.
 //
+// A program whose process is ended by a crash signal that no handler saw
+// (the kernel's default action for a fault whose signal is blocked, or that
+// has no stack left to run the handler on) is reported by the reporter once
+// the program's end of the socket closes: "Initialization errors" before
+// the main window has been shown, the crash report after. How the process
+// ended is learnt from /proc while the process is there and, on Linux 6.15
+// and later, from a pidfd once its parent has waited for it.
+//
 // A program that calls exit() before it has reported anything (Xlib ends
 // the process that way when the X connection breaks while Qt opens it) is
 // reported from the exit handler the same way: "Initialization errors"
@@ -25,7 +33,8 @@
 // The reporter ends when the program does: it reads end-of-file on the
 // socket once the program's end is closed, whether the program ended
 // normally, was killed or exited, and then ends the tool it may be running
-// and itself. Where no process can be forked at start-up (a process limit),
+// and itself (after a crash that no handler saw, once the boxes of its
+// report have been closed). Where no process can be forked at start-up (a process limit),
 // the crashed process runs the tool itself, with its own environment and
 // limits.
 
@@ -48,6 +57,10 @@ void startReporter();
 
 // The main window has been shown: an exit without a report is now a crash.
 void noteMainWindowShown() noexcept;
+
+// The program has written a report of its own to the report file: a later
+// report of the run adds to it.
+void noteReportWritten() noexcept;
 
 // The program ends as it should, with `exitCode`, which comes back. Called
 // where main() returns.

@@ -32,6 +32,10 @@ void CrashRun::start(const QStringList& arguments) {
     it.value().isEmpty() ? system.remove(it.key()) : system.insert(it.key(), it.value());
   m_process.setProcessEnvironment(system);
   if (modifier) m_process.setChildProcessModifier(modifier);
+  if (outputToFiles) {
+    m_process.setStandardOutputFile(m_outputs.filePath(QStringLiteral("out")));
+    m_process.setStandardErrorFile(m_outputs.filePath(QStringLiteral("err")));
+  }
   QStringList command = wrapper;
   command << path(QStringLiteral("program")) << arguments;
   m_process.start(command.first(), command.mid(1));
@@ -50,6 +54,13 @@ bool CrashRun::run(const QStringList& arguments, int bound) {
 }
 
 void CrashRun::readOutput() {
+  if (outputToFiles) {
+    QFile out(m_outputs.filePath(QStringLiteral("out")));
+    QFile err(m_outputs.filePath(QStringLiteral("err")));
+    if (out.open(QIODevice::ReadOnly)) m_out = out.readAll();
+    if (err.open(QIODevice::ReadOnly)) m_err = err.readAll();
+    return;
+  }
   m_out += m_process.readAllStandardOutput();
   m_err += m_process.readAllStandardError();
 }
@@ -58,7 +69,10 @@ bool CrashRun::waitForOutput(const QByteArray& marker) {
   const QDeadlineTimer deadline(30000);
   while (!m_out.contains(marker)) {
     if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) return false;
-    m_process.waitForReadyRead(int(deadline.remainingTime()));
+    if (outputToFiles)
+      QThread::msleep(20);
+    else
+      m_process.waitForReadyRead(int(deadline.remainingTime()));
     readOutput();
   }
   return true;
@@ -66,6 +80,12 @@ bool CrashRun::waitForOutput(const QByteArray& marker) {
 
 bool CrashRun::waitForEnd(int bound) {
   const bool ended = m_process.waitForFinished(bound);
+  readOutput();
+  return ended;
+}
+
+bool CrashRun::waitForAll() {
+  const bool ended = leftBehind().isEmpty();
   readOutput();
   return ended;
 }

@@ -43,6 +43,9 @@ class CrashRun {
   std::function<void()> modifier;
   // A command the program runs under (strace, say), its arguments first.
   QStringList wrapper;
+  // Standard output and error go to files rather than pipes, so that what
+  // the reporter and the tool write after the program has ended is kept.
+  bool outputToFiles = false;
 
   // Starts the program with `arguments` on the offscreen platform.
   void start(const QStringList& arguments);
@@ -53,6 +56,10 @@ class CrashRun {
   bool waitForOutput(const QByteArray& marker);
   // Waits (at most `bound` milliseconds) for the program to end.
   bool waitForEnd(int bound = 30000);
+
+  // Waits (at most 10 seconds) until every process from the directory has
+  // ended, then reads what they wrote; false when one is still running.
+  bool waitForAll();
 
   QProcess& process() { return m_process; }
   pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
@@ -72,6 +79,7 @@ class CrashRun {
   void readOutput();
 
   QTemporaryDir m_dir;
+  QTemporaryDir m_outputs;  // with outputToFiles
   QProcess m_process;
   QByteArray m_out;
   QByteArray m_err;

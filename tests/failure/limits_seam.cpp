@@ -3,9 +3,15 @@
 // - "shown": once the main window is on the screen, prints "SHOWN" and its
 //   X window's number, then closes it unless PBROJ_TEST_KEEP is set
 //   (PBROJ_TEST_CLOSE_AFTER: that many milliseconds later);
-// - "thread": once the main window is on the screen, prints "SHOWN" and
-//   starts a thread, as Qt may start one of its own once the program runs,
-//   then closes the window when the thread has ended;
+// - "thread": once the main window is on the screen, prints "SHOWN", waits
+//   (at most 30 seconds) until a tracer is attached (the test's strace,
+//   which refuses the next thread), and starts a thread, as Qt may start
+//   one of its own once the program runs, then closes the window when the
+//   thread has ended;
+// - "unhandled-at-start", "unhandled": a write through a null pointer with
+//   SIGSEGV blocked, which the kernel answers with the signal's default
+//   action, no handler run: while the application object is made, or once
+//   the main window is on the screen (after "SHOWN");
 // - "build", "sort", "key": runs out of memory for real as that step
 //   begins (the build under the wait message, the handler of a header
 //   click, the handler of a key into eMesto): the address space is limited
@@ -19,7 +25,10 @@
 //   a run that never needs memory ends as a close does rather than waiting.
 // The shipped program has nothing of this.
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -86,6 +95,40 @@ void exhaustMemoryNow() {
   std::fflush(stdout);
 }
 
+// Ends the process by a fault that no handler sees.
+[[noreturn]] void faultPastTheHandler() {
+  sigset_t fault;
+  sigemptyset(&fault);
+  sigaddset(&fault, SIGSEGV);
+  pthread_sigmask(SIG_BLOCK, &fault, nullptr);
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+  for (;;) pause();  // never reached
+}
+
+bool traced() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long tracer = 0;
+  while (status >> key) {
+    if (key == "TracerPid:" && status >> tracer) return tracer != 0;
+    status.ignore(1 << 20, '\n');
+  }
+  return false;
+}
+
+// Starts a thread once a tracer is attached, or after 30 seconds without.
+void startThreadWhenTraced(TFQEL* window, int triesLeft) {
+  if (!traced() && triesLeft > 0) {
+    QTimer::singleShot(20, window,
+                       [window, triesLeft] { startThreadWhenTraced(window, triesLeft - 1); });
+    return;
+  }
+  QThread* thread = QThread::create([] {});
+  QObject::connect(thread, &QThread::finished, window, &QWidget::close);
+  thread->start();
+}
+
 TFQEL* shownWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* form = qobject_cast<TFQEL*>(widget); form && form->isVisible()) return form;
@@ -124,12 +167,18 @@ void actOnceShown() {
     return;
   }
   if (seam() == "thread") {
+    // Any process of the user's may trace this one, also where only
+    // ancestors may as a rule (Yama).
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
     std::printf("SHOWN %llu\n", static_cast<unsigned long long>(window->winId()));
     std::fflush(stdout);
-    QThread* thread = QThread::create([] {});
-    QObject::connect(thread, &QThread::finished, window, &QWidget::close);
-    thread->start();
+    startThreadWhenTraced(window, 1500);
     return;
+  }
+  if (seam() == "unhandled") {
+    std::printf("SHOWN %llu\n", static_cast<unsigned long long>(window->winId()));
+    std::fflush(stdout);
+    faultPastTheHandler();
   }
   // The handler runs out of memory as it starts: its own work fails.
   if (seam() == "sort") {
@@ -180,8 +229,10 @@ void actOnceShown() {
 }
 
 void startSeam() {
+  if (seam() == "unhandled-at-start") faultPastTheHandler();
   if (seam() == "build") qApp->installEventFilter(new WaitMessageWatch);
-  if (seam() == "shown" || seam() == "thread" || seam() == "sort" || seam() == "key")
+  if (seam() == "shown" || seam() == "thread" || seam() == "unhandled" || seam() == "sort" ||
+      seam() == "key")
     QTimer::singleShot(0, &actOnceShown);
 }
 

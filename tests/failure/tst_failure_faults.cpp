@@ -3,21 +3,21 @@
 // system call that fails (strace --inject), allocations that fail from
 // some call on or one allocation at a point found at run time (a preload of
 // the test's own), a folder that keeps every name, a runtime folder that is
-// no folder, a DISPLAY naming no screen, valgrind, and an X server killed
-// while the program starts. For each: the program ends within a bound after the
-// fault, Error.txt holds one whole report of the program's forms (or
-// nothing where nothing may be written), a box is shown where one can be
-// (the boxes are the crash-report tool's, a test build that reports them),
-// the exit code is right, and nothing is left behind: no process, no stray
-// file. The fault that is not deterministic (the X server killed) gets a
-// bounded number of tries, and the test says how many it made. A stalled
-// accessibility registry is the last row, on a session bus of the test's
-// own.
+// no folder, a DISPLAY naming no screen, a fault that no handler sees,
+// valgrind, and an X server killed while the program starts. For each: the program ends within a
+// bound after the fault, Error.txt holds one whole report of the program's forms (or nothing where
+// nothing may be written), a box is shown where one can be (the boxes are the crash-report tool's,
+// a test build that reports them), the exit code is right, and nothing is left behind: no process,
+// no stray file. The fault that is not deterministic (the X server killed) gets a bounded number of
+// tries, and the test says how many it made. A stalled accessibility registry is the last row, on a
+// session bus of the test's own.
 
 #include <linux/close_range.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
@@ -142,6 +142,29 @@ bool valgrindReadsThisBuild() {
 #endif
 }
 
+// Whether the kernel keeps how a process ended for the holder of its pidfd
+// after its parent has waited for it (Linux 6.15 and later), so that the
+// reporter, which is not the program's parent, always learns it. Earlier,
+// it learns it only while the program's process is there, which a parent
+// that waits at once may cut short. Found with a child of the test's own.
+bool kernelKeepsExitStatus() {
+  struct {
+    quint64 mask = 1 << 3;  // the exit information
+    quint64 cgroupId = 0;
+    quint32 ids[11] = {};
+    qint32 exitCode = 0;
+  } info;
+  static_assert(sizeof info == 64);
+  const pid_t child = fork();
+  if (child == 0) _exit(3);
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  waitpid(child, nullptr, 0);
+  const bool kept = pidfd >= 0 && ioctl(pidfd, _IOWR(0xFF, 11, decltype(info)), &info) == 0 &&
+                    (info.mask & (1 << 3)) != 0 && info.exitCode == 3 << 8;
+  if (pidfd >= 0) close(pidfd);
+  return kept;
+}
+
 QString describe(CrashRun& run) {
   return QStringLiteral("exit %1 (%2)\nout: %3\nerr: %4\nreport: %5")
       .arg(run.process().exitCode())
@@ -156,23 +179,7 @@ class TestFailureFaults : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY2(!m_server.display().isEmpty(), "Xvfb did not start");
-    // The threads the program's main thread starts up to its window, in a
-    // clean run: the next one is the first after start-up.
-    CrashRun run(LimitsProgram, Tool);
-    const QString trace = run.path("threads.txt");
-    run.environment.insert("QT_QPA_PLATFORM", "");
-    run.environment.insert("DISPLAY", m_server.display());
-    run.environment.insert("PBROJ_TEST_SEAM", "shown");
-    run.wrapper = QStringList{"strace", "-qq", "-e", "trace=clone3", "-o", trace};
-    QVERIFY2(run.run({}, 45000) && run.process().exitCode() == 0, qPrintable(describe(run)));
-    QFile file(trace);
-    QVERIFY2(file.open(QIODevice::ReadOnly), "strace wrote no trace");
-    m_threadsAtStartUp = int(file.readAll().count("clone3("));
-    QVERIFY2(m_threadsAtStartUp > 0, "the trace shows no thread");
-    qInfo("%d threads started up to the main window", m_threadsAtStartUp);
-  }
+  void initTestCase() { QVERIFY2(!m_server.display().isEmpty(), "Xvfb did not start"); }
 
   void endsWithItsReport_data() {
     QTest::addColumn<QString>("program");
@@ -203,27 +210,39 @@ class TestFailureFaults : public QObject {
         << LimitsProgram << "shown" << true << none << int(RLIMIT_NOFILE) << qulonglong(8) << ""
         << "" << int(Kind::InitializationOrTrap) << int(Shown::Either) << 1;
     // Xlib's default handler calls exit(1) when the connection breaks while
-    // the display is opened.
+    // the display is opened. A write to a socket whose peer has gone fails
+    // with EPIPE and raises SIGPIPE, which would end the process unreported.
     QTest::newRow("Xlib's exit(1) while the display opens")
         << LimitsProgram << "shown" << true
-        << QStringList{"strace", "-qq", "-o", "/dev/null", "--inject=writev:error=EPIPE:when=5"}
+        << QStringList{"strace", "-qq", "-o", "/dev/null",
+                       "--inject=writev:error=EPIPE:signal=SIGPIPE:when=5"}
         << -1 << qulonglong(0) << ""
         << "" << int(Kind::Initialization) << int(Shown::Box) << 1;
     // A thread that cannot start (the system refuses the program's first
-    // clone3, the X event reader's, or the first after those of a clean
-    // run's start-up, one started once the main window is shown): reported
-    // where it is asked for, before Qt would wait for it.
-    const auto refuseThread = [](int call) {
-      return QStringList{"strace", "-qq", "-o", "/dev/null",
-                         QStringLiteral("--inject=clone3:error=EAGAIN:when=%1").arg(call)};
-    };
+    // clone3, the X event reader's): reported where it is asked for, before
+    // Qt would wait for it. One refused once the main window is shown is
+    // reportsAThreadRefusedOnceShown.
     QTest::newRow("a thread that cannot start during start-up")
-        << LimitsProgram << "shown" << true << refuseThread(1) << -1 << qulonglong(0) << ""
+        << LimitsProgram << "shown" << true
+        << QStringList{"strace", "-qq", "-o", "/dev/null", "--inject=clone3:error=EAGAIN:when=1"}
+        << -1 << qulonglong(0) << ""
         << "" << int(Kind::Initialization) << int(Shown::Box) << 1;
-    QTest::newRow("a thread that cannot start after start-up")
-        << LimitsProgram << "thread" << true << refuseThread(m_threadsAtStartUp + 1) << -1
-        << qulonglong(0) << ""
-        << "" << int(Kind::ExhaustedMemory) << int(Shown::Box) << 1;
+    // A fault whose signal is blocked: the kernel ends the process with the
+    // signal's default action and no handler runs; the reporter reports it
+    // as the program ends (an exit code below 0: the process ends by that
+    // signal).
+    if (kernelKeepsExitStatus()) {
+      QTest::newRow("a fault that no handler sees, during start-up")
+          << LimitsProgram << "unhandled-at-start" << true << none << -1 << qulonglong(0) << ""
+          << "" << int(Kind::Initialization) << int(Shown::Box) << -SIGSEGV;
+      QTest::newRow("a fault that no handler sees, once shown")
+          << LimitsProgram << "unhandled" << true << none << -1 << qulonglong(0) << ""
+          << "" << int(Kind::Crash) << int(Shown::Box) << -SIGSEGV;
+    } else {
+      qInfo(
+          "the rows of a fault that no handler sees are left out: this kernel keeps no exit "
+          "status for a process that is not the parent (Linux 6.15 and later do)");
+    }
     // A screen number past the largest int, which libxcb reads as negative
     // and lets through: Qt's xcb would crash on it, in the program and in
     // the tool, which is started with the same DISPLAY and shows its box on
@@ -302,6 +321,8 @@ class TestFailureFaults : public QObject {
     }
     if (resource >= 0) run.modifier = limit(resource, rlim_t(value));
     run.wrapper = wrapper;
+    // A process ended by a signal is reported after its end.
+    run.outputToFiles = exitCode < 0;
     const QByteArray earlier = "Error GUI/6010  from an earlier run\r\n";
     std::unique_ptr<FolderAttribute> attribute;
     if (!folderAttribute.isEmpty()) {
@@ -314,11 +335,18 @@ class TestFailureFaults : public QObject {
     }
     const bool ended = run.run({}, 45000);
     QVERIFY2(ended, qPrintable("did not end within 45 s: " + describe(run)));
-    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
-    const bool trapped = Kind(kind) == Kind::InitializationOrTrap &&
-                         run.report().startsWith("General Protection Fault.");
-    QVERIFY2(run.process().exitCode() == (trapped ? 128 + SIGTRAP : exitCode),
-             qPrintable(describe(run)));
+    if (exitCode < 0) {
+      QVERIFY2(run.process().exitStatus() == QProcess::CrashExit &&
+                   run.process().exitCode() == -exitCode,
+               qPrintable(describe(run)));
+      QVERIFY2(run.waitForAll(), "the report did not end within 10 s of the program");
+    } else {
+      QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+      const bool trapped = Kind(kind) == Kind::InitializationOrTrap &&
+                           run.report().startsWith("General Protection Fault.");
+      QVERIFY2(run.process().exitCode() == (trapped ? 128 + SIGTRAP : exitCode),
+               qPrintable(describe(run)));
+    }
     if (!folderAttribute.isEmpty()) {
       QVERIFY2(run.report() == earlier, qPrintable(describe(run)));
     } else {
@@ -345,6 +373,59 @@ class TestFailureFaults : public QObject {
     qInfo("%s", boxes.isEmpty() ? "no box; standard error" : "boxes shown");
     QVERIFY2(run.leftBehind().isEmpty(), "a process was left behind");
     attribute.reset();
+    QCOMPARE(run.strayFiles(), QStringList());
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {});
+  }
+
+  // Killed from outside once the main window is shown, by SIGKILL, which no
+  // handler can see: no crash, so nothing is reported, and the reporter ends
+  // with the program.
+  void reportsNothingWhenKilled() {
+    CrashRun run(LimitsProgram, Tool);
+    run.outputToFiles = true;
+    run.environment.insert("QT_QPA_PLATFORM", "");
+    run.environment.insert("DISPLAY", m_server.display());
+    run.environment.insert("PBROJ_TEST_SEAM", "shown");
+    run.environment.insert("PBROJ_TEST_KEEP", "1");
+    run.start({});
+    QVERIFY2(run.waitForOutput("SHOWN"), qPrintable(describe(run)));
+    QCOMPARE(kill(run.pid(), SIGKILL), 0);
+    QVERIFY2(run.waitForEnd(10000), qPrintable(describe(run)));
+    QVERIFY2(run.waitForAll(), "a process was left behind");
+    QCOMPARE(run.report(), QByteArray("<none>"));
+    QVERIFY2(run.boxes().isEmpty(), qPrintable(describe(run)));
+  }
+
+  // A thread that cannot start once the main window is shown: strace,
+  // attached to the program's main thread once the window is up, refuses
+  // the next thread that thread starts, the seam's, which it starts once it
+  // is traced. Reported where it is asked for, before Qt would wait for it.
+  void reportsAThreadRefusedOnceShown() {
+    CrashRun run(LimitsProgram, Tool);
+    QTemporaryDir temporary;
+    QTemporaryDir traceFolder;
+    run.environment.insert("QT_QPA_PLATFORM", "");
+    run.environment.insert("DISPLAY", m_server.display());
+    run.environment.insert("PBROJ_TEST_SEAM", "thread");
+    run.environment.insert("TMPDIR", temporary.path());
+    run.start({});
+    QVERIFY2(run.waitForOutput("SHOWN"), qPrintable(describe(run)));
+    const QString trace = traceFolder.filePath("trace.txt");
+    QProcess strace;
+    strace.start(QStringLiteral("strace"),
+                 {"-qq", "-e", "trace=clone3", "-e", "inject=clone3:error=EAGAIN:when=1", "-o",
+                  trace, "-p", QString::number(run.pid())});
+    QVERIFY2(strace.waitForStarted(10000), "strace did not start");
+    QVERIFY2(run.waitForEnd(45000), qPrintable("did not end within 45 s: " + describe(run)));
+    QVERIFY2(strace.waitForFinished(10000), "strace did not end with the program");
+    QFile file(trace);
+    QVERIFY2(file.open(QIODevice::ReadOnly) && file.readAll().contains("(INJECTED)"),
+             "strace refused no thread");
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.process().exitCode() == 1, qPrintable(describe(run)));
+    QVERIFY2(isWholeReport(run.report(), Kind::ExhaustedMemory), qPrintable(describe(run)));
+    QVERIFY2(!run.boxes().isEmpty(), qPrintable(describe(run)));
+    QVERIFY2(run.leftBehind().isEmpty(), "a process was left behind");
     QCOMPARE(run.strayFiles(), QStringList());
     QCOMPARE(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {});
   }
@@ -695,7 +776,6 @@ class TestFailureFaults : public QObject {
   }
 
   XServer m_server;
-  int m_threadsAtStartUp = 0;
 };
 
 QTEST_GUILESS_MAIN(TestFailureFaults)
