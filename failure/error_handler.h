@@ -29,6 +29,8 @@
 //   main window has been shown; after it GUI/6021, to the report file and
 //   standard error, when the X connection is in error
 //   (window_system_loss.h), else the crash report.
+// - a crash signal that no handler saw (the kernel's default action): the
+//   reporter, as the program's end of its socket closes (reporter.h);
 // Nothing of app/ reports a failure: start-up only says how far it has come
 // (noteStartUp).
 
