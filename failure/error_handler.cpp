@@ -80,6 +80,6 @@ void noteStartUp(StartUp stage) {
 }
 
 void deliverReport(std::string_view text) {
-  if (writeReport(text)) noteReportWritten();
+  writeReport(text);
   showReportBox(text);
 }

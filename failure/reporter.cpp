@@ -41,12 +41,13 @@ namespace {
 constexpr std::size_t RecordCapacity = 256 * 24 + 32;
 
 // What the program and the reporter share, set aside before the fork. The
-// program writes it only just before it hands a report over.
+// program writes its flags as they change, the rest only just before it
+// hands a report over.
 struct SharedPage {
   std::atomic<int> mainWindowShown;
-  std::atomic<int> ended;  // main() returned, or a report was handed over
+  std::atomic<int> ended;          // main() returned, or a report was handed over
+  std::atomic<int> reportWritten;  // a report of this run is in the report file (report_file.h)
   int signal;
-  int reportWritten;    // the program has written a report of this run already
   int connectionError;  // the X connection's, for a LostConnectionRequest
   std::size_t length;
   char record[RecordCapacity];
@@ -320,7 +321,7 @@ void reportUnhandledEnd(int statFile, int pidfd) {
   const int status = programEndStatus(statFile, pidfd);
   const int signal = status & 0x7f;
   if (status < 0 || signal == 0 || !isCrashSignal(signal)) return;
-  const bool first = g_page->reportWritten == 0;
+  const bool first = g_page->reportWritten.load() == 0;
   if (g_page->mainWindowShown.load() != 0)
     reportThroughTool(false, signal, nullptr, 0, first, -1);
   else
@@ -349,7 +350,7 @@ void reportUnhandledEnd(int statFile, int pidfd) {
       if (got == 0 && g_page->ended.load() == 0) reportUnhandledEnd(statFile, pidfd);
       _exit(0);
     }
-    const bool first = g_page->reportWritten == 0;
+    const bool first = g_page->reportWritten.load() == 0;
     ToolEnd end = ToolEnd::Finished;
     if (request == CrashRequest) {
       const std::size_t length = g_page->length < RecordCapacity ? g_page->length : 0;
@@ -404,7 +405,6 @@ HandOver handOver(char request) noexcept {
   // The failing process answers nobody while it waits: a screen reader
   // must not wait for it while it reads the report's boxes.
   leaveAccessibilityBus();
-  g_page->reportWritten = reportWritten() ? 1 : 0;
   HandOver result = HandOver::NoReporter;
   if (send(g_channel, &request, 1, MSG_NOSIGNAL) == 1) {
     for (;;) {
@@ -490,16 +490,13 @@ void startReporter() {
     return;
   }
   g_channel = ends[0];
+  keepReportWrittenIn(&g_page->reportWritten);
   std::atexit(&onExit);
 }
 
 void noteMainWindowShown() noexcept {
   if (!g_mainWindowShown.exchange(true)) std::atexit(&onExitAfterShown);
   if (g_page) g_page->mainWindowShown = 1;
-}
-
-void noteReportWritten() noexcept {
-  if (g_page) g_page->reportWritten = 1;
 }
 
 int endRun(int exitCode) noexcept {

@@ -58,10 +58,6 @@ void startReporter();
 // The main window has been shown: an exit without a report is now a crash.
 void noteMainWindowShown() noexcept;
 
-// The program has written a report of its own to the report file: a later
-// report of the run adds to it.
-void noteReportWritten() noexcept;
-
 // The program ends as it should, with `exitCode`, which comes back. Called
 // where main() returns.
 int endRun(int exitCode) noexcept;

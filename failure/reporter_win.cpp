@@ -15,8 +15,6 @@ Claim claimReport() noexcept { return Claim::Claimed; }
 
 void noteMainWindowShown() noexcept {}
 
-void noteReportWritten() noexcept {}
-
 int endRun(int exitCode) noexcept { return exitCode; }
 
 void reportCrash(int, const char*, std::size_t) noexcept {}

@@ -14,7 +14,11 @@
 namespace {
 
 char g_path[PATH_MAX + 16] = {};
-std::atomic<bool> g_written{false};
+// Whether a report of this run has been written: this process's own
+// flag, or the one it is kept in for another process to read.
+std::atomic<int> g_ownWritten{0};
+std::atomic<int>* g_written = &g_ownWritten;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The report file opened for appending, or -1. Never follows a symbolic link
 // and never blocks on a FIFO; anything but a regular file is closed again.
@@ -138,9 +142,9 @@ const char* reportFilePath() noexcept { return g_path; }
 bool writeReport(std::string_view text) noexcept {
   if (g_path[0] == '\0') return false;
   // The first report of a run replaces what an earlier run left.
-  if (!g_written.load()) {
+  if (g_written->load() == 0) {
     if (!createAnew(g_path, text)) return false;
-    g_written = true;
+    *g_written = 1;
     return true;
   }
   const int fd = openReportFile(g_path);
@@ -150,7 +154,12 @@ bool writeReport(std::string_view text) noexcept {
   return ok;
 }
 
-bool reportWritten() noexcept { return g_written.load(); }
+bool reportWritten() noexcept { return g_written->load() != 0; }
+
+void keepReportWrittenIn(std::atomic<int>* flag) noexcept {
+  *flag = g_written->load();
+  g_written = flag;
+}
 
 bool writeReportFor(const char* path, std::string_view text, bool first) noexcept {
   if (path[0] == '\0') return false;

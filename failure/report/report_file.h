@@ -9,6 +9,7 @@
 // under that name is left alone. Writing is async-signal-safe, so the crash
 // handler uses it too.
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,12 @@ bool appendToReportFile(const char* path, std::string_view text) noexcept;
 // Whether a report of this run has been written to the report file.
 // Async-signal-safe.
 bool reportWritten() noexcept;
+
+// From now on keeps whether a report of this run has been written in `flag`
+// (memory that another process reads: the reporter's shared page), which
+// takes what holds so far. Called at start-up, before any other thread
+// exists (POSIX only).
+void keepReportWrittenIn(std::atomic<int>* flag) noexcept;
 
 // Writes `text` to the report file at `path` for another process's run,
 // as writeReport() does there: a new file in place of what the name held
