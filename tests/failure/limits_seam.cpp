@@ -54,16 +54,20 @@ namespace {
 
 QByteArray seam() { return qgetenv("PBROJ_TEST_SEAM"); }
 
-long addressSpaceInUse() {
+// The number that /proc/self/status gives for `wanted` ("VmSize:", say), 0
+// where it gives none.
+long statusValue(const std::string& wanted) {
   std::ifstream status("/proc/self/status");
   std::string key;
   long value = 0;
   while (status >> key) {
-    if (key == "VmSize:" && status >> value) return value * 1024;
+    if (key == wanted && status >> value) return value;
     status.ignore(1 << 20, '\n');
   }
   return 0;
 }
+
+long addressSpaceInUse() { return statusValue("VmSize:") * 1024; }
 
 // Takes what the heap has free, every block kept in a chain that lives on
 // (blocks not kept would be dropped by the compiler as unused). Large blocks
@@ -106,16 +110,7 @@ void exhaustMemoryNow() {
   for (;;) pause();  // never reached
 }
 
-bool traced() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long tracer = 0;
-  while (status >> key) {
-    if (key == "TracerPid:" && status >> tracer) return tracer != 0;
-    status.ignore(1 << 20, '\n');
-  }
-  return false;
-}
+bool traced() { return statusValue("TracerPid:") != 0; }
 
 // Starts a thread once a tracer is attached, or after 30 seconds without.
 void startThreadWhenTraced(TFQEL* window, int triesLeft) {

@@ -165,6 +165,12 @@ bool kernelKeepsExitStatus() {
   return kept;
 }
 
+// The program runs on the X server of `display` rather than offscreen.
+void runOnDisplay(CrashRun& run, const QString& display) {
+  run.environment.insert("QT_QPA_PLATFORM", "");
+  run.environment.insert("DISPLAY", display);
+}
+
 QString describe(CrashRun& run) {
   return QStringLiteral("exit %1 (%2)\nout: %3\nerr: %4\nreport: %5")
       .arg(run.process().exitCode())
@@ -308,8 +314,7 @@ class TestFailureFaults : public QObject {
     run.environment.insert(program == LimitsProgram ? "PBROJ_TEST_SEAM" : "PBROJ_TEST_FAIL", seam);
     run.environment.insert("TMPDIR", temporary.path());
     if (onX) {
-      run.environment.insert("QT_QPA_PLATFORM", "");
-      run.environment.insert("DISPLAY", m_server.display());
+      runOnDisplay(run, m_server.display());
     }
     if (runtime == "file") {
       QFile file(elsewhere.filePath("not-a-folder"));
@@ -383,8 +388,7 @@ class TestFailureFaults : public QObject {
   void reportsNothingWhenKilled() {
     CrashRun run(LimitsProgram, Tool);
     run.outputToFiles = true;
-    run.environment.insert("QT_QPA_PLATFORM", "");
-    run.environment.insert("DISPLAY", m_server.display());
+    runOnDisplay(run, m_server.display());
     run.environment.insert("PBROJ_TEST_SEAM", "shown");
     run.environment.insert("PBROJ_TEST_KEEP", "1");
     run.start({});
@@ -404,8 +408,7 @@ class TestFailureFaults : public QObject {
     CrashRun run(LimitsProgram, Tool);
     QTemporaryDir temporary;
     QTemporaryDir traceFolder;
-    run.environment.insert("QT_QPA_PLATFORM", "");
-    run.environment.insert("DISPLAY", m_server.display());
+    runOnDisplay(run, m_server.display());
     run.environment.insert("PBROJ_TEST_SEAM", "thread");
     run.environment.insert("TMPDIR", temporary.path());
     run.start({});
@@ -447,8 +450,7 @@ class TestFailureFaults : public QObject {
     QVERIFY(!server.display().isEmpty());
     CrashRun run(LimitsProgram, Tool);
     QTemporaryDir temporary;
-    run.environment.insert("QT_QPA_PLATFORM", "");
-    run.environment.insert("DISPLAY", server.display());
+    runOnDisplay(run, server.display());
     run.environment.insert("PBROJ_TEST_SEAM", "shown");
     run.environment.insert("PBROJ_TEST_KEEP", "1");
     run.environment.insert("TMPDIR", temporary.path());
@@ -484,8 +486,7 @@ class TestFailureFaults : public QObject {
       XServer server;
       QVERIFY(!server.display().isEmpty());
       CrashRun run(LimitsProgram, Tool);
-      run.environment.insert("QT_QPA_PLATFORM", "");
-      run.environment.insert("DISPLAY", server.display());
+      runOnDisplay(run, server.display());
       run.environment.insert("PBROJ_TEST_SEAM", "shown");
       run.environment.insert("PBROJ_TEST_KEEP", "1");
       run.start({});
@@ -664,8 +665,7 @@ class TestFailureFaults : public QObject {
     XServer server;
     QVERIFY(!server.display().isEmpty());
     CrashRun run(LimitsProgram, Tool);
-    run.environment.insert("QT_QPA_PLATFORM", "");
-    run.environment.insert("DISPLAY", server.display());
+    runOnDisplay(run, server.display());
     run.environment.insert("PBROJ_TEST_SEAM", "shown");
     run.environment.insert("PBROJ_TEST_CLOSE_AFTER", "300");
     run.start({});
@@ -740,8 +740,7 @@ class TestFailureFaults : public QObject {
     for (pid_t pid : stopped) kill(pid, SIGSTOP);
 
     CrashRun run(LimitsProgram, Tool);
-    run.environment.insert("QT_QPA_PLATFORM", "");
-    run.environment.insert("DISPLAY", m_server.display());
+    runOnDisplay(run, m_server.display());
     run.environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
     run.environment.insert("PBROJ_TEST_SEAM", "shown");
     QElapsedTimer shownAfter;
@@ -767,8 +766,7 @@ class TestFailureFaults : public QObject {
  private:
   // The program on the test's X server under the allocation-failure preload.
   void prepareAllocationFailure(CrashRun& run, const QTemporaryDir& temporary) {
-    run.environment.insert("QT_QPA_PLATFORM", "");
-    run.environment.insert("DISPLAY", m_server.display());
+    runOnDisplay(run, m_server.display());
     run.environment.insert("PBROJ_TEST_SEAM", "shown");
     run.environment.insert("TMPDIR", temporary.path());
     run.environment.insert("LD_PRELOAD", AllocationFailure);
