@@ -192,10 +192,6 @@ ToolEnd reportThroughTool(bool initialization, int signal, const char* record, s
   return end;
 }
 
-// Without the tool the reporter names the procedure itself: it is a copy
-// of the program's process made before anything ran, with the same image at
-// the same address, and it has memory. The report goes to the file and to
-// standard error. False when it could not be made.
 // The return addresses of the shared page's crash record (`length` bytes),
 // in the reporter: a copy of the program's process made before anything
 // ran, with the same image at the same address.
@@ -215,6 +211,10 @@ RawStack stackOfRecord(std::size_t length) {
   return stack;
 }
 
+// Without the tool the reporter names the procedure itself: it is a copy
+// of the program's process made before anything ran, with the same image at
+// the same address, and it has memory. The report goes to the file and to
+// standard error. False when it could not be made.
 bool reportExhaustedMemoryWithoutTool(std::size_t length, bool first) {
   const RawStack stack = stackOfRecord(length);
   std::string text;
