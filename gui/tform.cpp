@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -11,57 +10,16 @@
 #include <QWindow>
 #include <algorithm>
 
-#ifdef _WIN32
-#include <QImageReader>
-#else
-#include <png.h>
-#endif
-
 #include "frame_extents.h"
 #include "tapplication.h"
 
 TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {}
 
-namespace {
-
-#ifndef _WIN32
-// The PNG at `path` among the resources, decoded by libpng itself. Qt's own
-// reading of the first image of a run costs some 0.3 ms more before the
-// first paint, most of it in finding out which image formats are there.
-QImage pngResource(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, data.constData(), static_cast<size_t>(data.size())))
-    return {};
-  // Qt's ARGB32 is one 32-bit word a pixel: byte by byte in memory, libpng's
-  // BGRA where the low byte comes first, its ARGB where the high one does.
-  png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-  QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
-  if (image.isNull() ||
-      !png_image_finish_read(&png, nullptr, image.bits(),
-                             static_cast<png_int_32>(image.bytesPerLine()), nullptr)) {
-    png_image_free(&png);
-    return {};
-  }
-  return image;
-}
-#else
-QImage pngResource(const QString& path) {
-  // Read as the PNG it is: left to guess the format, Qt would load every
-  // image-format plugin (and libjpeg with them) to probe the file first.
-  QImageReader reader(path, "png");
-  reader.setAutoDetectImageFormat(false);
-  return reader.read();
-}
-#endif
-
-}  // namespace
-
-void TForm::setIconResource(const QString& name) {
-  setWindowIcon(QIcon(QPixmap::fromImage(pngResource(QStringLiteral(":/icons/%1.png").arg(name)))));
+void TForm::setIconPixels(const std::uint32_t* argb, int width, int height) {
+  // The pixels themselves, compiled in: nothing is read or decoded for the
+  // icon before the first paint.
+  const QImage image(reinterpret_cast<const uchar*>(argb), width, height, QImage::Format_ARGB32);
+  setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 void TForm::fireOnCreate(TApplication* sender) {

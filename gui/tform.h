@@ -6,6 +6,7 @@
 // from it.
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 #include "startup_show_state.h"
@@ -33,8 +34,9 @@ class TForm : public QWidget {
   void setClientHeight(int height) { resize(width(), height); }
   int ClientWidth() const { return width(); }
   int ClientHeight() const { return height(); }
-  // The icon named `name` among the program's resources.
-  void setIconResource(const QString& name);
+  // The icon from its pixels, `width` by `height` words 0xAARRGGBB row by
+  // row, which must stay in place for the program's run.
+  void setIconPixels(const std::uint32_t* argb, int width, int height);
   // ScreenCenter: centred on the whole screen by its outer size every time
   // it is shown, each coordinate raised to 0 where it would be negative.
   void setPosition(int placement) { m_position = placement; }

@@ -6,6 +6,7 @@
 #include "lookup.h"
 #include "messagedlg.h"
 #include "postal_directory.h"
+#include "qel1_pixels.h"
 #include "sort_toggle.h"
 #include "tapplication.h"
 #include "tlabelededit.h"
@@ -26,7 +27,7 @@ TFQEL::TFQEL(TApplication* owner) : TForm(owner) {
   SetPos(246, 115);
   setClientWidth(544);
   setClientHeight(276);
-  setIconResource(QStringLiteral("QEL1"));
+  setIconPixels(QEL1Pixels, QEL1Width, QEL1Height);
   setPosition(ScreenCenter);
   OnCreate = [this](TApplication* sender) { fQELOnCreate(sender); };
 

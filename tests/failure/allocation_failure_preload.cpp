@@ -11,21 +11,21 @@
 // that gets the number of calls made when the process ends through exit().
 //
 // One failed allocation at a point found at run time, the same with every
-// build of the program, since only Qt and libpng allocate there:
+// build of the program, since only Qt allocates there:
 // - PBROJ_TEST_ALLOCATION_FAILS_IN_ICON=N: the N-th allocation of the
-//   window icon's reading (the program's first PNG image, read by libpng
-//   from png_create_read_struct() to png_destroy_read_struct()), counted on
-//   the reading's thread from its start. PBROJ_TEST_ALLOCATION_ICON_COUNT
-//   names a file that gets, once the reading is over, the number of the
-//   call that began it, the number of its own calls, and a mask of those
-//   made by operator new (bit N-1 for the N-th).
+//   window icon's making (from the program's first QPixmap::fromImage(),
+//   which takes the icon's pixels, to the end of the QWidget::setWindowIcon()
+//   after it), counted on the making's thread from its start.
+//   PBROJ_TEST_ALLOCATION_ICON_COUNT names a file that gets, once the making
+//   is over, the number of the call that began it, the number of its own
+//   calls, and a mask of those made by operator new (bit N-1 for the N-th).
 // - PBROJ_TEST_ALLOCATION_FAILS_IN_CONNECT=K: the first operator new within
 //   the K-th QObject::connect() that the program's own code makes (through
 //   QObject::connectImpl(), where every connect() of a signal to a function
 //   goes). PBROJ_TEST_ALLOCATION_CONNECT_COUNT names a file that gets the
 //   number of the program's connects when the process ends through exit().
-// The functions interposed here (libpng's two, operator new, connectImpl)
-// are passed on to the libraries' own.
+// The functions interposed here (Qt's fromImage, setWindowIcon and
+// connectImpl, and operator new) are passed on to the libraries' own.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -36,6 +36,8 @@
 #include <unistd.h>
 
 #include <QObject>
+#include <QPixmap>
+#include <QWidget>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -60,7 +62,7 @@ const char* g_countFile = nullptr;
 // Set once allocations fail from PBROJ_TEST_ALLOCATION_FAILS_FROM on.
 std::atomic<bool> g_exhausted{false};
 
-// The icon's reading: its thread, its start and its own calls.
+// The icon's making: its thread, its start and its own calls.
 std::atomic<bool> g_inIcon{false};
 pthread_t g_iconThread{};
 unsigned long g_iconStart = 0;
@@ -69,7 +71,7 @@ unsigned long g_iconNewCalls = 0;  // mask of the calls made by operator new
 unsigned long g_failsInIcon = 0;
 bool g_iconRead = false;
 const char* g_iconCountFile = nullptr;
-// Depth of operator new on the thread that reads the icon.
+// Depth of operator new on the thread that makes the icon.
 int g_newDepth = 0;
 
 // The program's own connects, and the one whose first operator new fails.
@@ -213,6 +215,33 @@ QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signa
   return made;
 }
 
+// The icon's making: its start, the program's first pixmap made from an
+// image, and its end, the window's icon set.
+QPixmap QPixmap::fromImage(const QImage& image, Qt::ImageConversionFlags flags) {
+  using FromImage = QPixmap (*)(const QImage&, Qt::ImageConversionFlags);
+  static const auto real = reinterpret_cast<FromImage>(
+      dlsym(RTLD_NEXT, "_ZN7QPixmap9fromImageERK6QImage6QFlagsIN2Qt19ImageConversionFlagEE"));
+  if (g_process != 0 && getpid() == g_process && !g_iconRead &&
+      inExecutable(__builtin_return_address(0))) {
+    g_iconRead = true;
+    g_iconThread = pthread_self();
+    g_iconStart = g_calls.load() + 1;
+    g_inIcon.store(true, std::memory_order_release);
+  }
+  return real(image, flags);
+}
+
+void QWidget::setWindowIcon(const QIcon& icon) {
+  using SetIcon = void (*)(QWidget*, const QIcon&);
+  static const auto real =
+      reinterpret_cast<SetIcon>(dlsym(RTLD_NEXT, "_ZN7QWidget13setWindowIconERK5QIcon"));
+  real(this, icon);
+  if (g_inIcon.load(std::memory_order_acquire) && pthread_equal(pthread_self(), g_iconThread)) {
+    g_inIcon.store(false, std::memory_order_release);
+    if (g_iconCountFile) writeNumbers(g_iconCountFile, {g_iconStart, g_iconCalls, g_iconNewCalls});
+  }
+}
+
 extern "C" {
 
 void* malloc(std::size_t size) noexcept { return fails() ? nullptr : __libc_malloc(size); }
@@ -241,27 +270,4 @@ void* mmap64(void* address, std::size_t length, int protection, int flags, int f
   return mmap(address, length, protection, flags, file, offset);
 }
 
-// libpng's entry and exit of a reading.
-void* png_create_read_struct(const char* version, void* error, void* onError, void* onWarning) {
-  using Create = void* (*)(const char*, void*, void*, void*);
-  static const auto create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "png_create_read_struct"));
-  if (g_process != 0 && getpid() == g_process && !g_iconRead) {
-    g_iconRead = true;
-    g_iconThread = pthread_self();
-    g_iconStart = g_calls.load() + 1;
-    g_inIcon.store(true, std::memory_order_release);
-  }
-  return create(version, error, onError, onWarning);
-}
-
-void png_destroy_read_struct(void** png, void** info, void** endInfo) {
-  using Destroy = void (*)(void**, void**, void**);
-  static const auto destroy =
-      reinterpret_cast<Destroy>(dlsym(RTLD_NEXT, "png_destroy_read_struct"));
-  destroy(png, info, endInfo);
-  if (g_inIcon.load(std::memory_order_acquire) && pthread_equal(pthread_self(), g_iconThread)) {
-    g_inIcon.store(false, std::memory_order_release);
-    if (g_iconCountFile) writeNumbers(g_iconCountFile, {g_iconStart, g_iconCalls, g_iconNewCalls});
-  }
-}
-}
+}  // extern "C"

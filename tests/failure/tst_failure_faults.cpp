@@ -575,18 +575,18 @@ class TestFailureFaults : public QObject {
   }
 
   // One allocation that fails, once, at a point found at run time (the
-  // preload's): each allocation of the window icon's reading in turn (libpng
-  // and Qt, about the 6,200th call of start-up), and the first operator new
+  // preload's): each allocation of the window icon's making in turn (Qt's,
+  // from its pixels to the window's icon), and the first operator new
   // of each QObject::connect() of the program's own code in turn. Counted in
   // a clean run first. A failed operator new is exhausted memory: exit code
-  // 1, its whole report in Error.txt and its boxes. An allocation that Qt or
-  // libpng check themselves may go without a report (the window shown
+  // 1, its whole report in Error.txt and its boxes. An allocation that Qt
+  // checks itself may go without a report (the window shown
   // without its icon, exit 0, nothing written), or end with one whole
   // report and its box. Either way the end comes in bounded time and nothing
   // is left behind.
   void endsWhenOneAllocationFails_data() {
     QTest::addColumn<QString>("point");
-    QTest::newRow("each allocation of the window icon's reading") << "ICON";
+    QTest::newRow("each allocation of the window icon's making") << "ICON";
     QTest::newRow("the first operator new in each connect of the program's") << "CONNECT";
   }
 
@@ -651,7 +651,7 @@ class TestFailureFaults : public QObject {
       outcomes[(byNew ? "operator new: " : "malloc: ") + kind] += 1;
     }
     if (point == "ICON")
-      qInfo("the icon's reading: %lu allocations from call %lu of start-up", points,
+      qInfo("the icon's making: %lu allocations from call %lu of start-up", points,
             counted.value(0));
     else
       qInfo("%lu connects of the program's own code", points);

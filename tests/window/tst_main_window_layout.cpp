@@ -76,9 +76,11 @@ void TestMainWindowLayout::windowItself() {
   QCOMPARE(m_window->size(), QSize(544, 276));
   QVERIFY(!m_window->windowIcon().isNull());
   QCOMPARE(m_window->windowIcon().availableSizes().value(0), QSize(32, 32));
-  // The icon as Qt's own reader decodes the resource, pixel for pixel (both
-  // through a pixmap, which keeps its pixels premultiplied).
-  const QImage read = QImage(QStringLiteral(":/icons/QEL1.png"));
+  // The icon as Qt's own reader decodes resources/QEL1.png, pixel for pixel
+  // (both through a pixmap, which keeps its pixels premultiplied): the
+  // pixels compiled in are those of the PNG that the desktop gets.
+  const QImage read = QImage(QStringLiteral(":/reference/QEL1.png"));
+  QCOMPARE(read.size(), QSize(32, 32));
   QCOMPARE(m_window->windowIcon().pixmap(QSize(32, 32)).toImage(),
            QPixmap::fromImage(read).toImage());
   QCOMPARE(m_window->minimumSize(), QSize(0, 0));
