@@ -10,7 +10,7 @@ status=0
 # folder: the folders whose headers it may include besides its own.
 layers='
 app ui gui directory failure failure/record failure/report failure/box
-ui gui directory failure/record
+ui gui directory failure/record resources
 gui failure/record
 directory
 failure failure/record failure/report failure/box failure/crash_report
@@ -18,12 +18,13 @@ failure/box failure/record failure/report
 failure/crash_report failure/record failure/report failure/box
 failure/report failure/record
 failure/record
+resources
 '
-qt_free='directory failure/record failure/report'
+qt_free='directory failure/record failure/report resources'
 
 folder_of() {  # the folder of ours that holds header $1, or nothing
   for candidate in app ui gui directory failure failure/record failure/report \
-      failure/box failure/crash_report; do
+      failure/box failure/crash_report resources; do
     if [ -f "$top/$candidate/$1" ]; then echo "$candidate"; return; fi
   done
 }
