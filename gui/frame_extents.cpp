@@ -1,12 +1,15 @@
 #include "frame_extents.h"
 
+#include <qpa/qplatformnativeinterface.h>
 #include <xcb/xcb.h>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 #include <QWindow>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,27 +87,76 @@ std::optional<QMargins> extentsOf(xcb_connection_t* connection, xcb_window_t win
                             XCB_ATOM_CARDINAL));
 }
 
-QMargins x11FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-  const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(connection, window);
-  const xcb_intern_atom_cookie_t extentsAsked = askAtom(connection, "_NET_FRAME_EXTENTS");
-  const xcb_intern_atom_cookie_t requestAsked = askAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-  const xcb_intern_atom_cookie_t checkAsked = askAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-  const xcb_intern_atom_cookie_t supportedAsked = askAtom(connection, "_NET_SUPPORTED");
-  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, geometryAsked, nullptr);
-  const Atoms atoms{atom(connection, extentsAsked), atom(connection, requestAsked),
-                    atom(connection, checkAsked), atom(connection, supportedAsked)};
-  if (!geometry) return {};
-  const xcb_window_t root = geometry->root;
-  free(geometry);
+// The four atoms, asked for without waiting; read by atomsOf().
+struct AtomQuestions {
+  xcb_intern_atom_cookie_t extents, request, check, supported;
+};
 
+AtomQuestions askAtoms(xcb_connection_t* connection) {
+  return {askAtom(connection, "_NET_FRAME_EXTENTS"),
+          askAtom(connection, "_NET_REQUEST_FRAME_EXTENTS"),
+          askAtom(connection, "_NET_SUPPORTING_WM_CHECK"), askAtom(connection, "_NET_SUPPORTED")};
+}
+
+Atoms atomsOf(xcb_connection_t* connection, const AtomQuestions& asked) {
+  return {atom(connection, asked.extents), atom(connection, asked.request),
+          atom(connection, asked.check), atom(connection, asked.supported)};
+}
+
+// What a window's frame depends on but the window does not, asked ahead of
+// the first show (askFrameExtentsAhead()): the atoms, then, once they are
+// known, whether a window manager runs on the screen's root. Each step sends
+// its questions and goes on; the answers are read when the next step or the
+// show needs them, and are there by then. One show takes the answer; a later
+// one asks again.
+struct AskedAhead {
+  enum class Step { Nothing, Atoms, Manager };
+  Step step = Step::Nothing;
+  xcb_connection_t* connection = nullptr;
+  AtomQuestions atomsAsked{};
+  Atoms atoms{};
+  xcb_window_t root = XCB_WINDOW_NONE;
+  xcb_get_property_cookie_t managerAsked{};
+};
+
+AskedAhead g_ahead;
+
+xcb_connection_t* x11Connection() {
+  // The offscreen platform answers for X too, without a connection.
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11) return nullptr;
+  return x11->connection();
+}
+
+xcb_window_t rootOf(QScreen* screen) {
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  if (!screen || !native) return XCB_WINDOW_NONE;
+  return static_cast<xcb_window_t>(
+      reinterpret_cast<quintptr>(native->nativeResourceForScreen("rootwindow", screen)));
+}
+
+QMargins x11FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root) {
+  // What was asked ahead is taken, and what it lacks is asked now.
+  const AskedAhead ahead = std::exchange(g_ahead, {});
+  const bool atomsAsked = ahead.connection == connection && ahead.step != AskedAhead::Step::Nothing;
+  const bool managerAsked = atomsAsked && ahead.step == AskedAhead::Step::Manager;
+  Atoms atoms = ahead.atoms;
+  if (!managerAsked)
+    atoms = atomsOf(connection, atomsAsked ? ahead.atomsAsked : askAtoms(connection));
+  xcb_get_property_cookie_t managerQuestion = ahead.managerAsked;
+  if (!managerAsked || ahead.root != root) {
+    if (managerAsked) xcb_discard_reply(connection, ahead.managerAsked.sequence);
+    managerQuestion = askProperty(connection, root, atoms.check, XCB_ATOM_WINDOW);
+  }
+  const auto manager = property(connection, managerQuestion, XCB_ATOM_WINDOW);
+  // No window manager: no frame, and nothing more to ask.
+  if (!manager || manager->empty()) return {};
   const xcb_get_property_cookie_t knownAsked =
       askProperty(connection, window, atoms.extents, XCB_ATOM_CARDINAL);
-  const xcb_get_property_cookie_t managerAsked =
-      askProperty(connection, root, atoms.check, XCB_ATOM_WINDOW);
-  const auto known = extentsOf(property(connection, knownAsked, XCB_ATOM_CARDINAL));
-  const auto manager = property(connection, managerAsked, XCB_ATOM_WINDOW);
-  if (known) return *known;
-  if (!managerSupports(connection, root, atoms, manager)) return {};
+  const bool supported = managerSupports(connection, root, atoms, manager);
+  if (const auto known = extentsOf(property(connection, knownAsked, XCB_ATOM_CARDINAL)))
+    return *known;
+  if (!supported) return {};
 
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
@@ -128,13 +180,42 @@ QMargins x11FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
 
 }  // namespace
 
+void askFrameExtentsAhead() {
+  xcb_connection_t* connection = x11Connection();
+  if (!connection) return;
+  // Qt keeps one connection for the run; one made anew starts afresh.
+  if (g_ahead.connection != connection) g_ahead = {};
+  switch (g_ahead.step) {
+    case AskedAhead::Step::Nothing:
+      g_ahead.connection = connection;
+      g_ahead.atomsAsked = askAtoms(connection);
+      g_ahead.step = AskedAhead::Step::Atoms;
+      break;
+    case AskedAhead::Step::Atoms:
+      g_ahead.atoms = atomsOf(connection, g_ahead.atomsAsked);
+      g_ahead.root = rootOf(QGuiApplication::primaryScreen());
+      if (g_ahead.root == XCB_WINDOW_NONE) {
+        g_ahead = {};
+        return;
+      }
+      g_ahead.managerAsked =
+          askProperty(connection, g_ahead.root, g_ahead.atoms.check, XCB_ATOM_WINDOW);
+      g_ahead.step = AskedAhead::Step::Manager;
+      break;
+    case AskedAhead::Step::Manager:
+      return;
+  }
+  // The questions go out now, not with whatever Qt sends next.
+  xcb_flush(connection);
+}
+
 QMargins frameExtents(QWindow* window) {
   if (!window) return {};
-  // The offscreen platform answers for X too, without a connection.
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection()) {
-    const QMargins pixels =
-        x11FrameExtents(x11->connection(), static_cast<xcb_window_t>(window->winId()));
+  if (xcb_connection_t* connection = x11Connection()) {
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t root = rootOf(window->screen());
+    if (root == XCB_WINDOW_NONE) return {};
+    const QMargins pixels = x11FrameExtents(connection, id, root);
     // X counts device pixels; the window's geometry is in Qt's scaled ones.
     const qreal ratio = window->devicePixelRatio();
     return QMargins(qRound(pixels.left() / ratio), qRound(pixels.top() / ratio),

@@ -13,7 +13,11 @@
 #include "frame_extents.h"
 #include "tapplication.h"
 
-TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {}
+TForm::TForm(TApplication* owner) : QWidget(nullptr, Qt::Window), m_owner(owner) {
+  // Its first show places it by its frame: what that needs of the window
+  // system is asked now and before OnCreate, and answered by the show.
+  askFrameExtentsAhead();
+}
 
 void TForm::setIconPixels(const std::uint32_t* argb, int width, int height) {
   // The pixels themselves, compiled in: nothing is read or decoded for the
@@ -23,6 +27,7 @@ void TForm::setIconPixels(const std::uint32_t* argb, int width, int height) {
 }
 
 void TForm::fireOnCreate(TApplication* sender) {
+  askFrameExtentsAhead();
   if (OnCreate) OnCreate(sender);
 }
 
