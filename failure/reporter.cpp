@@ -86,6 +86,58 @@ void formatDecimal(int number, char* out) {
   *out = '\0';
 }
 
+// The writable data of Qt's and X's libraries, which hold the most of the
+// pages the program writes in its start-up: left out of the reporter's copy
+// of the process, whose own code runs none of theirs. The fork then copies
+// less, and the program's first write to each of those pages afterwards is
+// no copy-on-write fault. The program's later processes get them again.
+class LibraryDataOutsideTheReporter {
+ public:
+  LibraryDataOutsideTheReporter() {
+    dl_iterate_phdr(&collect, this);
+    for (std::size_t i = 0; i < m_count; ++i)
+      madvise(m_ranges[i].start, m_ranges[i].length, MADV_DONTFORK);
+  }
+  ~LibraryDataOutsideTheReporter() {
+    for (std::size_t i = 0; i < m_count; ++i)
+      madvise(m_ranges[i].start, m_ranges[i].length, MADV_DOFORK);
+  }
+  LibraryDataOutsideTheReporter(const LibraryDataOutsideTheReporter&) = delete;
+  LibraryDataOutsideTheReporter& operator=(const LibraryDataOutsideTheReporter&) = delete;
+
+ private:
+  struct Range {
+    void* start;
+    std::size_t length;
+  };
+
+  static bool leftOut(std::string_view path) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    return name.starts_with("libQt6") || name.starts_with("libX11.so");
+  }
+
+  // Each writable segment whole, from its first page to its last: its
+  // read-only relocations, its data and its zeroed part.
+  static int collect(dl_phdr_info* info, std::size_t, void* data) {
+    auto& self = *static_cast<LibraryDataOutsideTheReporter*>(data);
+    if (!info->dlpi_name || !leftOut(info->dlpi_name)) return 0;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (int i = 0; i < info->dlpi_phnum && self.m_count < MaxRanges; ++i) {
+      const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+      if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_W)) continue;
+      const std::uintptr_t begin = (info->dlpi_addr + segment.p_vaddr) & ~(page - 1);
+      const std::uintptr_t end =
+          (info->dlpi_addr + segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
+      self.m_ranges[self.m_count++] = {reinterpret_cast<void*>(begin), end - begin};
+    }
+    return 0;
+  }
+
+  static constexpr std::size_t MaxRanges = 16;
+  Range m_ranges[MaxRanges] = {};
+  std::size_t m_count = 0;
+};
+
 void writeToStandardError(std::string_view text) {
   (void)!write(STDERR_FILENO, text.data(), text.size());
 }
@@ -476,10 +528,14 @@ void startReporter() {
     return;
   }
   g_page = new (page) SharedPage{};
-  const pid_t reporter = fork();
-  if (reporter == 0) {
-    close(ends[0]);
-    runReporter(ends[1]);
+  pid_t reporter = -1;
+  {
+    const LibraryDataOutsideTheReporter leftOut;
+    reporter = fork();
+    if (reporter == 0) {
+      close(ends[0]);
+      runReporter(ends[1]);
+    }
   }
   close(ends[1]);
   if (reporter < 0) {
