@@ -22,9 +22,6 @@
 
 namespace {
 
-// SIGTRAP ends GLib's fatal errors (a breakpoint instruction), SIGSYS a
-// system call that a filter forbids.
-constexpr int CrashSignals[] = {SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, SIGTRAP, SIGSYS};
 // Signals that end a process by default; a crashed one may be ended by them
 // while it waits for the crash-report tool.
 constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
@@ -184,12 +181,6 @@ int findExecutable(dl_phdr_info* info, std::size_t, void*) {
 _Unwind_Reason_Code ignoreFrame(_Unwind_Context*, void*) { return _URC_NO_REASON; }
 
 }  // namespace
-
-bool isCrashSignal(int signal) noexcept {
-  for (int crash : CrashSignals)
-    if (signal == crash) return true;
-  return false;
-}
 
 std::size_t crashRecordOf(const RawStack& stack, char* out, std::size_t capacity) noexcept {
   CrashFrame frames[MaxFrames];

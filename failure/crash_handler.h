@@ -25,9 +25,6 @@ inline constexpr std::string_view CrashReportToolName = "pbroj-crash-report";
 // start-up.
 void installCrashHandler();
 
-// Whether `signal` is one of those.
-bool isCrashSignal(int signal) noexcept;
-
 // The crash record (crash_record.h) of the return addresses on `stack` that
 // lie in the executable, in `out` (at most `capacity` bytes); its length.
 // Async-signal-safe; needs installCrashHandler() first.

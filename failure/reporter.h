@@ -1,16 +1,29 @@
 #pragma once
 
-// The reporter: a small process of the program's own, forked first thing in
-// main(), before Qt and before anything else that can fail. It keeps what
-// the program was started with (its environment and its limits) and a
-// shared page set aside for a report, and waits on its end of a socket
-// pair. A failure that the failing process cannot report safely itself is
-// handed to it: the failing process only puts the report's kind and the
-// crash record into the page, sends one byte and waits for the answer; the
-// reporter runs the crash-report tool (pbroj-crash-report, beside the
-// executable) with the starting environment and limits, which writes the
-// whole report to the report file and shows its boxes, and answers once
-// the tool has ended. The failing process then ends with its exit code.
+// The reporter: pbroj-reporter (reporter_process/), a small executable of
+// the program's own without Qt, installed beside it and started first thing
+// in main(), before Qt and before anything else that can fail. It gets the
+// environment and limits the program was started with, a page set aside for
+// a report (a memory file mapped by both) and its end of a socket pair, and
+// waits there. A failure that the failing process cannot report safely
+// itself is handed to it: the failing process only puts the report's kind
+// and the crash record into the page, sends one byte and waits for the
+// answer; the reporter runs the crash-report tool (pbroj-crash-report,
+// beside the executable) with the starting environment and limits, which
+// writes the whole report to the report file and shows its boxes, and
+// answers once the tool has ended. The failing process then ends with its
+// exit code. Where the reporter names the program's procedures itself
+// (exhausted memory when the tool cannot be run, and GUI/6021 below), it
+// reads them from the program's executable file, as the tool does.
+//
+// The reporter is started by a short-lived thread of its own, so that
+// main() goes on with the program's start-up while the reporter's process
+// is made and its executable loaded. The socket pair and the page exist
+// before that thread does: a report handed over before the reporter is up
+// waits on the socket until it is. Where the reporter cannot be started (a
+// process limit, its file missing), the thread closes the reporter's end of
+// the socket, and the failing process runs the tool itself, with its own
+// environment and limits.
 //
 // A program whose process is ended by a crash signal that no handler saw
 // (the kernel's default action for a fault whose signal is blocked, or that
@@ -34,9 +47,7 @@
 // socket once the program's end is closed, whether the program ended
 // normally, was killed or exited, and then ends the tool it may be running
 // and itself (after a crash that no handler saw, once the boxes of its
-// report have been closed). Where no process can be forked at start-up (a process limit),
-// the crashed process runs the tool itself, with its own environment and
-// limits.
+// report have been closed).
 
 #include <cstddef>
 
@@ -51,7 +62,7 @@ enum class Claim { Claimed, OwnReportUnderWay };
 // it themselves.
 Claim claimReport() noexcept;
 
-// Forks the reporter. Called once, first thing in main(), after
+// Starts the reporter. Called once, first thing in main(), after
 // setReportDirectory(); a second call does nothing.
 void startReporter();
 

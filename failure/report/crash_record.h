@@ -11,6 +11,22 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
+#include <signal.h>
+
+// The signals of a crash: an invalid memory access, an illegal
+// instruction, an arithmetic fault, a bus error, an abnormal end, a
+// breakpoint trap (GLib's fatal errors end in one) and a system call that a
+// filter forbids.
+inline constexpr int CrashSignals[] = {SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT, SIGTRAP, SIGSYS};
+
+constexpr bool isCrashSignal(int signal) noexcept {
+  for (int crash : CrashSignals)
+    if (signal == crash) return true;
+  return false;
+}
+#endif
+
 struct CrashFrame {
   std::uint64_t offset = 0;  // from the executable's load address
   bool exact = false;        // the instruction itself, not a return address

@@ -30,9 +30,12 @@ std::string mainProgramFile() {
 
 }  // namespace
 
-std::string executableDirectory() {
-  const std::string path = mainProgramFile();
-  const std::size_t slash = path.rfind('/');
+std::string executableFile() { return mainProgramFile(); }
+
+std::string directoryOf(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
   if (slash == std::string::npos) return {};
-  return path.substr(0, slash == 0 ? 1 : slash);
+  return file.substr(0, slash == 0 ? 1 : slash);
 }
+
+std::string executableDirectory() { return directoryOf(mainProgramFile()); }

@@ -9,3 +9,11 @@
 // The directory that holds the running executable, without a trailing slash;
 // empty if it cannot be found.
 std::string executableDirectory();
+
+// The running executable's own file; empty if it cannot be found (POSIX
+// only).
+std::string executableFile();
+
+// The directory of `file`, a path as executableFile() gives it, without a
+// trailing slash; empty for an empty path (POSIX only).
+std::string directoryOf(const std::string& file);

@@ -53,6 +53,10 @@ for argument in "$@"; do
     folder=$(mktemp -d "$files/XXXXXX")
     chmod 755 "$folder"
     cp "$argument" "$folder/"
+    # A program's reporter, which it starts from its own folder.
+    if [ -f "$(dirname "$argument")/pbroj-reporter" ]; then
+      cp -n "$(dirname "$argument")/pbroj-reporter" "$folder/"
+    fi
     # Python helpers and shell scripts that a script takes from its folder.
     find "$(dirname "$argument")" -maxdepth 1 -type f \( -name '*.py' -o -name '*.sh' \) \
       -exec cp -n {} "$folder/" \;

@@ -118,10 +118,11 @@ def hear(case, mark, wanted):
 
 
 def copy_program(pbroj, crash_report, home):
-    """The program with its crash-report tool, where it may write its report."""
+    """The program with its reporter and crash-report tool, where it may write its report."""
     work = tempfile.mkdtemp(dir=home)
     shutil.copy(pbroj, os.path.join(work, "pbroj"))
     shutil.copy(crash_report, os.path.join(work, "pbroj-crash-report"))
+    shutil.copy(os.path.join(os.path.dirname(pbroj), "pbroj-reporter"), work)
     return os.path.join(work, "pbroj")
 
 

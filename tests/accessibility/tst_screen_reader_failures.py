@@ -60,6 +60,7 @@ def screen_form(report):
 def read_the_error_box(failure_pbroj, home):
     work = tempfile.mkdtemp(dir=home)
     shutil.copy(failure_pbroj, os.path.join(work, "pbroj"))
+    shutil.copy(os.path.join(os.path.dirname(failure_pbroj), "pbroj-reporter"), work)
     program = sr.start([os.path.join(work, "pbroj")],
                        env=dict(os.environ, HOME=home, PBROJ_TEST_FAIL="key",
                              PBROJ_TEST_KEEP_BOXES="1"),
@@ -81,6 +82,7 @@ def read_the_crash_boxes(failure_child, crash_report, home):
     work = tempfile.mkdtemp(dir=home)
     shutil.copy(failure_child, os.path.join(work, "failure_child"))
     shutil.copy(crash_report, os.path.join(work, "pbroj-crash-report"))
+    shutil.copy(os.path.join(os.path.dirname(failure_child), "pbroj-reporter"), work)
     program = sr.start([os.path.join(work, "failure_child"), "segv"],
                        env=dict(os.environ, HOME=home), stdout=subprocess.DEVNULL)
     # The boxes are the crash-report tool's, a process the crashed one starts.

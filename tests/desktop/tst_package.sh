@@ -48,13 +48,16 @@ needs() {  # NAME WHY: NAME must be among the Depends names.
 dpkg-deb -x "$deb" "$work/root"
 program=$work/root/usr/bin/pbroj
 [[ -x $program ]] || fail "the package has no usr/bin/pbroj"
+# The reporter, which pbroj starts from its own folder.
+reporter=$work/root/usr/bin/pbroj-reporter
+[[ -x $reporter ]] || fail "the package has no usr/bin/pbroj-reporter"
 for f in applications/rs.example.pbroj.desktop metainfo/rs.example.pbroj.metainfo.xml \
   icons/hicolor/32x32/apps/rs.example.pbroj.png icons/hicolor/scalable/apps/rs.example.pbroj.svg; do
   [[ -f $work/root/usr/share/$f ]] || fail "the package has no usr/share/$f"
 done
 
-# Every shared library the program links itself (its NEEDED entries; what those link in turn
-# their own packages bring) comes from a package that it depends on.
+# Every shared library the program and its reporter link themselves (their NEEDED entries;
+# what those link in turn their own packages bring) comes from a package that it depends on.
 libs=$(ldd "$program")
 while read -r soname; do
   # "soname => path (address)", or "path (address)" for the dynamic loader itself.
@@ -63,7 +66,7 @@ while read -r soname; do
   [[ -n $lib ]] || fail "ldd cannot find $soname"
   pkg=$(owner "$lib") || fail "dpkg knows no package holding $lib"
   needs "$pkg" "$lib"
-done < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+done < <(readelf -d "$program" "$reporter" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort -u)
 # So do the two files it loads at run time: Qt's X11 plugin and the window's font.
 xcb=$plugin_dir/platforms/libqxcb.so
 [[ -f $xcb ]] || fail "no Qt xcb platform plugin at $xcb"

@@ -1,7 +1,7 @@
 // Test builds only: an LD_PRELOAD library that makes allocations fail.
 // Every malloc(), calloc() and realloc() of the process that the test
 // started (the executable PBROJ_TEST_ALLOCATION_PROGRAM names, not a process
-// forked from it nor the crash-report tool it runs) is counted, and from the
+// such as its reporter or the crash-report tool) is counted, and from the
 // PBROJ_TEST_ALLOCATION_FAILS_FROM-th on each fails with ENOMEM; operator new
 // allocates through malloc() and so fails as well, with std::bad_alloc.
 // Unset or 0, nothing fails. From the first failure on, the process's own

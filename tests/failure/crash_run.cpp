@@ -16,6 +16,9 @@ CrashRun::CrashRun(const QString& program, const QString& tool) {
                                           QFileDevice::ExeOther);
   QFile::copy(program, path(QStringLiteral("program")));
   QFile::copy(tool, path(QStringLiteral("pbroj-crash-report")));
+  // The program's reporter lies beside it, as it does beside pbroj.
+  QFile::copy(QFileInfo(program).dir().filePath(QStringLiteral("pbroj-reporter")),
+              path(QStringLiteral("pbroj-reporter")));
   // A runtime folder of its own, so that Qt has nothing to warn of at
   // start-up when warnings are fatal.
   QDir(m_dir.path()).mkdir(QStringLiteral("runtime"));
@@ -159,7 +162,8 @@ QStringList CrashRun::strayFiles() const {
   QStringList stray =
       QDir(m_dir.path())
           .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
-  for (const char* expected : {"program", "pbroj-crash-report", "runtime", "Error.txt"})
+  for (const char* expected :
+       {"program", "pbroj-crash-report", "pbroj-reporter", "runtime", "Error.txt"})
     stray.removeAll(QString::fromLatin1(expected));
   return stray;
 }

@@ -33,7 +33,8 @@ QList<ShownBox> parseBoxes(const QByteArray& out);
 
 class CrashRun {
  public:
-  // `program` is copied in as "program", `tool` as "pbroj-crash-report".
+  // `program` is copied in as "program", `tool` as "pbroj-crash-report",
+  // and the reporter beside `program` as "pbroj-reporter".
   CrashRun(const QString& program, const QString& tool);
 
   QString path(const QString& name) const { return m_dir.filePath(name); }

@@ -30,9 +30,9 @@ struct Outcome {
   QByteArray out, err, report;
 };
 
-// A directory that anyone may write, holding a copy of `program` and of
-// the crash-report tool (a test build that reports its boxes and confirms
-// them), which the program's reporter runs.
+// A directory that anyone may write, holding a copy of `program`, of the
+// reporter beside it and of the crash-report tool (a test build that
+// reports its boxes and confirms them), which the reporter runs.
 class Sandbox {
  public:
   explicit Sandbox(const QString& program) {
@@ -40,6 +40,8 @@ class Sandbox {
     m_program = m_dir.filePath(QFileInfo(program).fileName());
     QFile::copy(program, m_program);
     QFile::copy(QStringLiteral(FAILURE_CRASH_REPORT), m_dir.filePath("pbroj-crash-report"));
+    QFile::copy(QFileInfo(program).dir().filePath("pbroj-reporter"),
+                m_dir.filePath("pbroj-reporter"));
   }
   QString program() const { return m_program; }
   QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -315,7 +317,7 @@ class TestFailureLimits : public QObject {
   }
 
   // A clean run with no session bus and no runtime folder creates no file
-  // and starts no process but its reporter, forked first (which runs
+  // and starts no process but its reporter, started first (which runs
   // nothing).
   void cleanRunLeavesNothing() {
     Sandbox sandbox(QStringLiteral(LIMITS_PBROJ));
@@ -336,22 +338,23 @@ class TestFailureLimits : public QObject {
     QVERIFY2(o.finished && o.exitCode == 0 && o.out.contains("SHOWN"), qPrintable(describe(o)));
     QFile file(trace);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QStringList made, forks;
-    int programs = 0;
+    QStringList made, forks, programs;
     const QRegularExpression creates(QStringLiteral(
         "(O_CREAT.*|\\b(mkdir|mkdirat|rename|renameat2?|link|linkat|symlink|symlinkat|unlink|"
         "unlinkat|rmdir)\\(.*)= \\d+$"));
     for (const QByteArray& raw : file.readAll().split('\n')) {
       const QString line = QString::fromLatin1(raw);
       if (line.contains(QLatin1String("execve(")) && !line.contains(QLatin1String("ENOENT")))
-        ++programs;
+        programs << line;
       if (line.contains(QRegularExpression(
               QStringLiteral("\\b(fork|vfork)\\(|\\bclone3?\\((?!.*CLONE_THREAD)"))))
         forks << line;
       // Removing the runtime folder Qt made is the program's own tidying.
       if (line.contains(creates) && !line.contains(QLatin1String("/runtime-"))) made << line;
     }
-    QCOMPARE(programs, 1);
+    // The program, then its reporter.
+    QVERIFY2(programs.size() == 2 && programs.last().contains(QLatin1String("/pbroj-reporter\"")),
+             qPrintable(programs.join('\n')));
     QVERIFY2(forks.size() == 1, qPrintable(forks.join('\n')));
     QVERIFY2(made.isEmpty(), qPrintable(made.join('\n')));
     QCOMPARE(QFileInfo::exists(runtimeFolder), runtimeFolderExisted);

@@ -37,6 +37,7 @@ run_case() {
   work=$(mktemp -d)
   cp "$program" "$work/pbroj"
   cp "$tool" "$work/pbroj-crash-report"
+  cp "$(dirname "$program")/pbroj-reporter" "$work/pbroj-reporter"
   PBROJ_TEST_FAIL=$mode "$work/pbroj" >"$work/log" 2>&1 &
   local pid=$!
   local geometry

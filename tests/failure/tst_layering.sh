@@ -13,18 +13,19 @@ app ui gui directory failure failure/record failure/report failure/box
 ui gui directory failure/record resources
 gui failure/record
 directory
-failure failure/record failure/report failure/box failure/crash_report
+failure failure/record failure/report failure/box failure/crash_report failure/reporter_process
+failure/reporter_process failure/record failure/report failure/crash_report
 failure/box failure/record failure/report
 failure/crash_report failure/record failure/report failure/box
 failure/report failure/record
 failure/record
 resources
 '
-qt_free='directory failure/record failure/report resources'
+qt_free='directory failure/record failure/report failure/reporter_process resources'
 
 folder_of() {  # the folder of ours that holds header $1, or nothing
   for candidate in app ui gui directory failure failure/record failure/report \
-      failure/box failure/crash_report resources; do
+      failure/box failure/crash_report failure/reporter_process resources; do
     if [ -f "$top/$candidate/$1" ]; then echo "$candidate"; return; fi
   done
 }

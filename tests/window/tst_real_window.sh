@@ -62,7 +62,7 @@ work=$(mktemp -d)
 log=$(mktemp)
 trap 'rm -rf "$work" "$log"' EXIT
 mkdir -p "$work/bin" "$work/home"
-cp "$pbroj" "$work/bin/pbroj"
+cp "$pbroj" "$(dirname "$pbroj")/pbroj-reporter" "$work/bin/"
 export HOME="$work/home"
 listing() { (cd "$work" && find . -printf '%p %s %T@\n' | sort); }
 before=$(listing)

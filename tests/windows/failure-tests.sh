@@ -10,7 +10,7 @@ linux_child=$host/tests/failure
 
 linux_folder() {
   mkdir -p "$1"
-  cp "$linux_child/failure_child" "$1/"
+  cp "$linux_child/failure_child" "$linux_child/pbroj-reporter" "$1/"
   cp "$linux_child/failure_crash_report" "$1/pbroj-crash-report"
 }
 
