@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -35,6 +36,25 @@ void prepareToolProcess(pid_t parent) {
   if (getppid() != parent) _exit(127);  // its starter has ended already
 }
 
+struct ToolStart {
+  pid_t parent;
+  int input;
+  char* const* arguments;
+};
+
+int startTool(void* data) {
+  const auto& start = *static_cast<const ToolStart*>(data);
+  prepareToolProcess(start.parent);
+  dup2(start.input, STDIN_FILENO);
+  execve(start.arguments[0], start.arguments, environ);
+  _exit(127);
+}
+
+// The tool's process starts on a stack of its own, private to it: the
+// crash handler runs on a shared one (thread_signal_stack.cpp), which a
+// copy of the process would go on writing beside this one.
+alignas(64) unsigned char g_toolStack[64 * 1024];
+
 }  // namespace
 
 void formatDecimal(int number, char* out) {
@@ -53,14 +73,8 @@ void formatDecimal(int number, char* out) {
 ToolEnd runTool(char* const* arguments, const char* input, std::size_t length, int watched) {
   int channel[2];
   if (pipe2(channel, O_CLOEXEC) != 0) return ToolEnd::NotRun;
-  const pid_t parent = getpid();
-  const long child = syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    prepareToolProcess(parent);
-    dup2(channel[0], STDIN_FILENO);
-    execve(arguments[0], arguments, environ);
-    _exit(127);
-  }
+  ToolStart start{getpid(), channel[0], arguments};
+  const int child = clone(&startTool, g_toolStack + sizeof g_toolStack, SIGCHLD, &start);
   close(channel[0]);
   if (child < 0) {
     close(channel[1]);

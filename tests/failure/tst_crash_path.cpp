@@ -2,7 +2,8 @@
 // std::terminate, Qt's fatal messages) reported with their call lines, the
 // crash-report tool and the crashed program ending on a signal while the
 // boxes wait, a report of an executable whose file was replaced or deleted,
-// a crash on another thread's overflowed stack, two threads crashing at
+// a crash with no reporter to hand it to, a crash on another thread's
+// overflowed stack, two threads crashing at
 // once, and the throw stack kept across an exception caught while the first
 // one unwinds. Each run is a test build of the program in a process of its
 // own, in a fresh directory beside a crash-report tool.
@@ -111,6 +112,21 @@ class TestCrashPath : public QObject {
     QCOMPARE(run.report(), ProtectionFault + "\r\n" + lines);
     verifyCrashBoxes(run, ProtectionFault, lines);
     QCOMPARE(run.process().exitCode(), 128 + SIGSEGV);
+  }
+
+  // Where the reporter cannot be started (its file missing here: its
+  // process finds nothing to run), the crashed process runs the tool
+  // itself, and the report and its boxes are the same.
+  void reportsACrashWithoutItsReporter() {
+    CrashRun run(Child, Tool);
+    QVERIFY(QFile::remove(run.path(QStringLiteral("pbroj-reporter"))));
+    run.run({QStringLiteral("segv")});
+    const QByteArray lines =
+        crashCallLines({{"crashNullWrite", at("crashNullWrite")}, {"MAIN", at("MAIN")}});
+    QCOMPARE(run.report(), ProtectionFault + "\r\n" + lines);
+    verifyCrashBoxes(run, ProtectionFault, lines);
+    QCOMPARE(run.process().exitCode(), 128 + SIGSEGV);
+    QVERIFY(run.leftBehind().isEmpty());
   }
 
   // While the tool shows its first box, SIGTERM ends the tool or the crashed
