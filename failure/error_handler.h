@@ -9,9 +9,10 @@
 // Which failure goes which way (docs/failures.md has the whole table):
 // - an exception that reaches the handler: reported here, in the program;
 // - a crash, an abort (a fatal Qt message after start-up among them):
-//   handed to the reporter (reporter.h), a process forked first thing,
-//   whose crash-report tool writes the whole report and shows its boxes
-//   with the starting environment and limits (crash_handler.h);
+//   handed to the reporter (reporter.h), a process of its own
+//   (pbroj-reporter) started first thing, whose crash-report tool writes
+//   the whole report and shows its boxes with the starting environment and
+//   limits (crash_handler.h);
 // - exhausted memory: a failing operator new (memory_reserve.h), a drawing
 //   surface that cannot be had (resource_failures.h, on the one Qt message
 //   it has), a fault while no memory is left: the reporter;

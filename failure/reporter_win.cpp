@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 // On Windows the crash watcher (crash_handler_win.cpp), a thread made at
-// start-up with a stack of its own, runs the crash-report tool: a process
-// of the program's own is not forked there, and nothing in the Windows
+// start-up with a stack of its own, runs the crash-report tool: no reporter
+// process is started there, and nothing in the Windows
 // build ends the process behind the program's back the way Xlib's exit()
 // does on X.
 void startReporter() {}
