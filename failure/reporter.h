@@ -16,14 +16,14 @@
 // (exhausted memory when the tool cannot be run, and GUI/6021 below), it
 // reads them from the program's executable file, as the tool does.
 //
-// The reporter is started by a short-lived thread of its own, so that
-// main() goes on with the program's start-up while the reporter's process
-// is made and its executable loaded. The socket pair and the page exist
-// before that thread does: a report handed over before the reporter is up
+// The reporter's process is made with a clone that shares the program's
+// memory only until the reporter's exec (reporter_launch.h), which main()
+// does not wait for: it goes on with the program's start-up while the
+// reporter's executable is loaded. The socket pair and the page exist
+// before that process does: a report handed over before the reporter is up
 // waits on the socket until it is. Where the reporter cannot be started (a
-// process limit, its file missing), the thread closes the reporter's end of
-// the socket, and the failing process runs the tool itself, with its own
-// environment and limits.
+// process limit, its file missing), the failing process runs the tool
+// itself, with its own environment and limits.
 //
 // A program whose process is ended by a crash signal that no handler saw
 // (the kernel's default action for a fault whose signal is blocked, or that
