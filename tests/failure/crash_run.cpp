@@ -8,40 +8,54 @@
 #include <QThread>
 #include <algorithm>
 
-CrashRun::CrashRun(const QString& program, const QString& tool) {
-  // Others may enter it (a test runs the program as another user).
-  QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                          QFileDevice::ExeOther);
-  QFile::copy(program, path(QStringLiteral("program")));
+ProgramFolder::ProgramFolder(const QString& program, const QString& name, const QString& tool)
+    : m_program(m_dir.filePath(name)) {
+  QFile::copy(program, m_program);
   QFile::copy(tool, path(QStringLiteral("pbroj-crash-report")));
-  // The program's reporter lies beside it, as it does beside pbroj.
   QFile::copy(QFileInfo(program).dir().filePath(QStringLiteral("pbroj-reporter")),
               path(QStringLiteral("pbroj-reporter")));
+}
+
+QByteArray ProgramFolder::read(const QString& name) const {
+  QFile file(path(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+void startProgram(QProcess& process, const QStringList& command,
+                  const QMap<QString, QString>& changes, const std::function<void()>& modifier) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+    it.value().isEmpty() ? environment.remove(it.key()) : environment.insert(it.key(), it.value());
+  process.setProcessEnvironment(environment);
+  if (modifier) process.setChildProcessModifier(modifier);
+  process.start(command.first(), command.mid(1));
+}
+
+CrashRun::CrashRun(const QString& program, const QString& tool)
+    : m_folder(program, QStringLiteral("program"), tool) {
+  // Others may enter it (a test runs the program as another user).
+  QFile::setPermissions(m_folder.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::ExeOther);
   // A runtime folder of its own, so that Qt has nothing to warn of at
   // start-up when warnings are fatal.
-  QDir(m_dir.path()).mkdir(QStringLiteral("runtime"));
+  QDir(m_folder.folder()).mkdir(QStringLiteral("runtime"));
   QFile::setPermissions(path(QStringLiteral("runtime")),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
 }
 
 void CrashRun::start(const QStringList& arguments) {
-  QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-  system.remove(QStringLiteral("WAYLAND_DISPLAY"));
-  system.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  for (auto it = environment.cbegin(); it != environment.cend(); ++it)
-    it.value().isEmpty() ? system.remove(it.key()) : system.insert(it.key(), it.value());
-  m_process.setProcessEnvironment(system);
-  if (modifier) m_process.setChildProcessModifier(modifier);
+  QMap<QString, QString> changes = environment;
+  if (!changes.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    changes.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   if (outputToFiles) {
     m_process.setStandardOutputFile(m_outputs.filePath(QStringLiteral("out")));
     m_process.setStandardErrorFile(m_outputs.filePath(QStringLiteral("err")));
   }
-  QStringList command = wrapper;
-  command << path(QStringLiteral("program")) << arguments;
-  m_process.start(command.first(), command.mid(1));
+  startProgram(m_process, wrapper + QStringList{m_folder.program()} + arguments, changes, modifier);
   m_process.waitForStarted();
 }
 
@@ -117,10 +131,7 @@ QList<ShownBox> parseBoxes(const QByteArray& out) {
 
 QList<ShownBox> CrashRun::boxes() const { return parseBoxes(m_out); }
 
-QByteArray CrashRun::report() const {
-  QFile file(path(QStringLiteral("Error.txt")));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
+QByteArray CrashRun::report() const { return m_folder.read(); }
 
 namespace {
 
@@ -138,8 +149,8 @@ bool runsFrom(pid_t pid, const QString& folder) {
 }  // namespace
 
 QList<pid_t> CrashRun::leftBehind() const {
-  const QString folder = QFileInfo(m_dir.path()).canonicalFilePath() + QLatin1Char('/');
-  const QString given = m_dir.path() + QLatin1Char('/');
+  const QString folder = QFileInfo(m_folder.folder()).canonicalFilePath() + QLatin1Char('/');
+  const QString given = m_folder.folder() + QLatin1Char('/');
   QList<pid_t> left;
   const QDeadlineTimer deadline(10000);
   do {
@@ -160,7 +171,7 @@ QList<pid_t> CrashRun::leftBehind() const {
 
 QStringList CrashRun::strayFiles() const {
   QStringList stray =
-      QDir(m_dir.path())
+      QDir(m_folder.folder())
           .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
   for (const char* expected :
        {"program", "pbroj-crash-report", "pbroj-reporter", "runtime", "Error.txt"})

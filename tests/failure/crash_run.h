@@ -31,13 +31,38 @@ struct ShownBox {
 // The boxes reported in a program's standard output, in order.
 QList<ShownBox> parseBoxes(const QByteArray& out);
 
-class CrashRun {
+// A fresh folder holding a copy of `program` named `name`, `tool` as
+// "pbroj-crash-report" and the reporter that lies beside `program` as
+// "pbroj-reporter", as the program finds them beside itself.
+class ProgramFolder {
  public:
-  // `program` is copied in as "program", `tool` as "pbroj-crash-report",
-  // and the reporter beside `program` as "pbroj-reporter".
-  CrashRun(const QString& program, const QString& tool);
+  ProgramFolder(const QString& program, const QString& name, const QString& tool);
 
   QString path(const QString& name) const { return m_dir.filePath(name); }
+  QString folder() const { return m_dir.path(); }
+  QString program() const { return m_program; }
+  // The folder's file `name`; "<none>" when there is none.
+  QByteArray read(const QString& name = QStringLiteral("Error.txt")) const;
+
+ private:
+  QTemporaryDir m_dir;
+  QString m_program;
+};
+
+// Starts `command` (the program first) in `process`, with the test's
+// environment changed by `changes` (an empty value removes the variable)
+// and without WAYLAND_DISPLAY, and with `modifier` run in the new process
+// before the program.
+void startProgram(QProcess& process, const QStringList& command,
+                  const QMap<QString, QString>& changes,
+                  const std::function<void()>& modifier = {});
+
+class CrashRun {
+ public:
+  // `program` is copied in as "program" (ProgramFolder).
+  CrashRun(const QString& program, const QString& tool);
+
+  QString path(const QString& name) const { return m_folder.path(name); }
   // Set for the program in addition; an empty value removes the variable.
   QMap<QString, QString> environment;
   // Run in the started process before the program (limits, say).
@@ -79,7 +104,7 @@ class CrashRun {
  private:
   void readOutput();
 
-  QTemporaryDir m_dir;
+  ProgramFolder m_folder;
   QTemporaryDir m_outputs;  // with outputToFiles
   QProcess m_process;
   QByteArray m_out;

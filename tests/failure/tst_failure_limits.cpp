@@ -30,29 +30,16 @@ struct Outcome {
   QByteArray out, err, report;
 };
 
-// A directory that anyone may write, holding a copy of `program`, of the
-// reporter beside it and of the crash-report tool (a test build that
-// reports its boxes and confirms them), which the reporter runs.
-class Sandbox {
+// A program's folder (crash_run.h) that anyone may write, under the
+// program's own file name, with a crash-report tool that reports its boxes
+// and confirms them.
+class Sandbox : public ProgramFolder {
  public:
-  explicit Sandbox(const QString& program) {
-    QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7777));
-    m_program = m_dir.filePath(QFileInfo(program).fileName());
-    QFile::copy(program, m_program);
-    QFile::copy(QStringLiteral(FAILURE_CRASH_REPORT), m_dir.filePath("pbroj-crash-report"));
-    QFile::copy(QFileInfo(program).dir().filePath("pbroj-reporter"),
-                m_dir.filePath("pbroj-reporter"));
+  explicit Sandbox(const QString& program)
+      : ProgramFolder(program, QFileInfo(program).fileName(),
+                      QStringLiteral(FAILURE_CRASH_REPORT)) {
+    QFile::setPermissions(folder(), QFileDevice::Permissions(0x7777));
   }
-  QString program() const { return m_program; }
-  QString path(const QString& name) const { return m_dir.filePath(name); }
-  QByteArray read(const QString& name = QStringLiteral("Error.txt")) const {
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-  }
-
- private:
-  QTemporaryDir m_dir;
-  QString m_program;
 };
 
 // Starts `arguments` (the first the program) with `environment` changes
@@ -61,13 +48,7 @@ std::unique_ptr<QProcess> start(const QStringList& arguments,
                                 const QMap<QString, QString>& environment,
                                 std::function<void()> modifier = {}) {
   auto process = std::make_unique<QProcess>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("WAYLAND_DISPLAY");
-  for (auto it = environment.cbegin(); it != environment.cend(); ++it)
-    it.value().isEmpty() ? env.remove(it.key()) : env.insert(it.key(), it.value());
-  process->setProcessEnvironment(env);
-  if (modifier) process->setChildProcessModifier(modifier);
-  process->start(arguments.first(), arguments.mid(1));
+  startProgram(*process, arguments, environment, modifier);
   return process;
 }
 
